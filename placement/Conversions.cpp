@@ -1,0 +1,214 @@
+#include "Conversions.h"
+
+#include "Errors.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace vondrel {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::size_t skipSpaces(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    return i;
+}
+
+std::size_t skipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// Exponents far beyond any long double are clamped: the value is then certainly zero or
+// certainly an overflow, and the arithmetic below cannot wrap.
+constexpr std::int64_t kExponentClamp = 1'000'000'000;
+
+std::int64_t readExponent(std::string_view digits, bool negative)
+{
+    std::int64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > kExponentClamp) {
+            value = kExponentClamp;
+            break;
+        }
+    }
+    return negative ? -value : value;
+}
+
+// The first value that rounds to infinity when a long double is stored as a double:
+// DBL_MAX plus half of its last place (a tie rounds to the even neighbour, which is infinity).
+constexpr long double kDoubleOverflow = 0x1.fffffffffffff8p1023L;
+
+std::optional<std::int32_t> parseHex(std::string_view digits) noexcept
+{
+    if (digits.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        const int d = hexValue(c);
+        if (d < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<std::uint64_t>(d);
+        if (value > 0xFFFF'FFFFu)
+            return std::nullopt;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+} // namespace
+
+double storeDouble(long double value)
+{
+    if (std::fabs(value) >= kDoubleOverflow)
+        throw FloatingPointError(messages::kOverflow);
+    return static_cast<double>(value);
+}
+
+RealResult parseReal(std::string_view text, std::string_view decimalSeparator)
+{
+    const RealResult invalid{};
+    std::size_t i = skipSpaces(text, 0);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t intBegin = i;
+    i = skipDigits(text, i);
+    const std::string_view intDigits = text.substr(intBegin, i - intBegin);
+
+    bool hasSeparator = false;
+    std::string_view fracDigits;
+    if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
+        hasSeparator = true;
+        i += decimalSeparator.size();
+        const std::size_t fracBegin = i;
+        i = skipDigits(text, i);
+        fracDigits = text.substr(fracBegin, i - fracBegin);
+    }
+    if (intDigits.empty() && !hasSeparator)
+        return invalid;
+
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            exponentNegative = text[i] == '-';
+            ++i;
+        }
+        const std::size_t expBegin = i;
+        i = skipDigits(text, i);
+        exponent = readExponent(text.substr(expBegin, i - expBegin), exponentNegative);
+    }
+    if (skipSpaces(text, i) != text.size())
+        return invalid;
+
+    // From here on the text is known to be a number; only its value remains to be found.
+    std::string digits;
+    digits.reserve(intDigits.size() + fracDigits.size());
+    digits.append(intDigits).append(fracDigits);
+    const std::size_t firstNonZero = digits.find_first_not_of('0');
+    if (firstNonZero == std::string::npos)
+        return {negative ? -0.0 : 0.0, RealStatus::ok};
+
+    const auto intLength = static_cast<std::int64_t>(intDigits.size());
+    const auto fracLength = static_cast<std::int64_t>(fracDigits.size());
+    // Power of ten of the first significant digit: decides overflow against underflow when the
+    // value lies beyond even the long double range.
+    const std::int64_t leadingPower = intLength - static_cast<std::int64_t>(firstNonZero) - 1 + exponent;
+
+    std::string canonical = digits.substr(firstNonZero);
+    canonical += 'e';
+    canonical += std::to_string(exponent - fracLength);
+
+    long double extended = 0.0L;
+    const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
+                                              extended, std::chars_format::scientific);
+    if (error == std::errc::result_out_of_range) {
+        if (leadingPower > 0)
+            return {0.0, RealStatus::overflow};
+        extended = 0.0L;
+    } else if (error != std::errc() || end != canonical.data() + canonical.size()) {
+        return invalid;
+    }
+    if (std::fabs(extended) >= kDoubleOverflow)
+        return {0.0, RealStatus::overflow};
+    const double magnitude = static_cast<double>(extended);
+    return {negative ? -magnitude : magnitude, RealStatus::ok};
+}
+
+std::optional<std::int32_t> parseInteger(std::string_view text) noexcept
+{
+    std::size_t i = skipSpaces(text, 0);
+    if (i == text.size())
+        return std::nullopt;
+    const char first = text[i];
+    if (first == '$' || first == 'x' || first == 'X')
+        return parseHex(text.substr(i + 1));
+    if (first == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        return parseHex(text.substr(i + 2));
+
+    bool negative = false;
+    if (first == '+' || first == '-') {
+        negative = first == '-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    std::int64_t magnitude = 0;
+    constexpr std::int64_t kLimit = std::int64_t{1} << 31;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return std::nullopt;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > kLimit)
+            return std::nullopt;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+double convertReal(std::string_view text, std::string_view decimalSeparator)
+{
+    const RealResult result = parseReal(text, decimalSeparator);
+    switch (result.status) {
+    case RealStatus::ok:
+        return result.value;
+    case RealStatus::overflow:
+        throw FloatingPointError(messages::kOverflow);
+    case RealStatus::invalid:
+        break;
+    }
+    throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+std::int32_t convertInteger(std::string_view text)
+{
+    if (const auto value = parseInteger(text))
+        return *value;
+    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+} // namespace vondrel

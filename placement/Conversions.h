@@ -1,0 +1,48 @@
+#pragma once
+// Field text to number, by the tool's own rules (never the C library's, which accept words,
+// hexadecimal floats and locale-dependent forms).
+//
+// Real: any number of spaces, an optional "+" or "-" directly before the number, digits with at
+// most one decimal separator (exactly the one given: with "," a full stop is no separator, and the
+// other way round), an optional exponent ("E" or "e", an optional sign, digits), any number of
+// spaces. A mantissa of the separator alone reads as 0, an exponent without digits as 0 ("1e" is 1).
+// The number is taken at extended precision and then stored as a double: beyond the double range
+// it raises FloatingPointError "Floating point overflow"; too small becomes 0.
+// Any other text raises ConversionError "'<text>' is not a valid floating point value".
+//
+// Integer: any number of leading spaces, then either an optional "+" or "-" directly followed by
+// decimal digits within -2147483648 ... 2147483647, or, without a sign, a hexadecimal number of
+// 1 to 8 significant digits behind "$", "x", "X", "0x" or "0X", taken as a 32-bit pattern
+// ("$FFFFFFFF" is -1). Nothing may follow the digits, not even a space; values out of range fail.
+// Any other text, the empty one included, raises ConversionError "'<text>' is not a valid integer
+// value".
+//
+// In both messages <text> is the text exactly as given.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vondrel {
+
+enum class RealStatus { ok, invalid, overflow };
+
+struct RealResult {
+    double value = 0.0;
+    RealStatus status = RealStatus::invalid;
+};
+
+/// The real conversion without exceptions; value is meaningful only when status is ok.
+RealResult parseReal(std::string_view text, std::string_view decimalSeparator);
+
+/// The integer conversion without exceptions; empty when the text is not an integer.
+std::optional<std::int32_t> parseInteger(std::string_view text) noexcept;
+
+double convertReal(std::string_view text, std::string_view decimalSeparator);
+std::int32_t convertInteger(std::string_view text);
+
+/// Stores an extended-precision result as a double, raising "Floating point overflow" where it
+/// lies beyond the double range. Results too small for a double become 0 (or a subnormal).
+double storeDouble(long double value);
+
+} // namespace vondrel

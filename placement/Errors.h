@@ -1,0 +1,40 @@
+#pragma once
+// The errors a command can end with. Each carries the exact text the user sees in the error box
+// (before the box adds its full stop), so code that raises one never formats it twice.
+
+#include <stdexcept>
+#include <string>
+
+namespace vondrel {
+
+/// Base of every error that ends a command and reaches the user.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A field's text is not a number in the required syntax.
+class ConversionError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
+/// A floating-point fault: division by zero, an invalid operation, or an overflow.
+class FloatingPointError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
+/// Settings that would make a row that never ends or that no one could use.
+class RowError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
+namespace messages {
+inline constexpr const char* kDivisionByZero = "Floating point division by zero";
+inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
+inline constexpr const char* kOverflow = "Floating point overflow";
+} // namespace messages
+
+} // namespace vondrel

@@ -1,0 +1,48 @@
+#include "PlacementLine.h"
+
+#include "CoordinateFormat.h"
+
+#include <cstring>
+
+namespace vondrel {
+namespace {
+constexpr std::string_view kHead = "obj 3 ";
+}
+
+PlacementLineWriter::PlacementLineWriter(double angle, std::string_view decimalSeparator)
+    : m_separator(decimalSeparator)
+{
+    m_afterY = " 0.01 ";
+    m_afterY += formatCoordinate(angle, m_separator);
+    m_afterY += " 0.0 0.0 0.0 ";
+}
+
+std::string_view PlacementLineWriter::line(double x, double y, std::string_view name)
+{
+    const std::size_t longest =
+        kHead.size() + 2 * kMaxCoordinateLength + 1 + m_afterY.size() + name.size();
+    if (m_buffer.size() < longest)
+        m_buffer.resize(longest);
+    char* const begin = m_buffer.data();
+    char* out = begin;
+    std::memcpy(out, kHead.data(), kHead.size());
+    out = writeCoordinate(out + kHead.size(), x, m_separator);
+    *out++ = ' ';
+    out = writeCoordinate(out, y, m_separator);
+    std::memcpy(out, m_afterY.data(), m_afterY.size());
+    out += m_afterY.size();
+    if (!name.empty()) { // an empty view may carry a null pointer, which memcpy must not see
+        std::memcpy(out, name.data(), name.size());
+        out += name.size();
+    }
+    return {begin, static_cast<std::size_t>(out - begin)};
+}
+
+std::string placementLine(double x, double y, double angle, std::string_view name,
+                          std::string_view decimalSeparator)
+{
+    PlacementLineWriter writer(angle, decimalSeparator);
+    return std::string(writer.line(x, y, name));
+}
+
+} // namespace vondrel

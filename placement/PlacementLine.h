@@ -1,0 +1,30 @@
+#pragma once
+// The placement line, one per object:
+//   "obj 3 " X " " Y " 0.01 " Angle " 0.0 0.0 0.0 " Name
+// X, Y and Angle as writeCoordinate writes them, with the given decimal separator; the fixed
+// pieces always hold full stops. An empty name leaves the line ending in a blank; a name is
+// written as it is, blanks included.
+
+#include <string>
+#include <string_view>
+
+namespace vondrel {
+
+/// Builds the lines of one row, where the angle and the separator stay the same from line to line.
+class PlacementLineWriter {
+public:
+    PlacementLineWriter(double angle, std::string_view decimalSeparator);
+
+    /// The line for one object; the view stays valid until the next call.
+    std::string_view line(double x, double y, std::string_view name);
+
+private:
+    std::string m_separator;
+    std::string m_afterY; ///< " 0.01 " Angle " 0.0 0.0 0.0 "
+    std::string m_buffer;
+};
+
+std::string placementLine(double x, double y, double angle, std::string_view name,
+                          std::string_view decimalSeparator);
+
+} // namespace vondrel

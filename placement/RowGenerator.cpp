@@ -1,0 +1,115 @@
+#include "RowGenerator.h"
+
+#include "Conversions.h"
+#include "Errors.h"
+#include "PlacementLine.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace vondrel {
+namespace {
+
+double divide(long double numerator, long double denominator)
+{
+    if (denominator == 0.0L)
+        throw FloatingPointError(numerator == 0.0L ? messages::kInvalidOperation
+                                                   : messages::kDivisionByZero);
+    return storeDouble(numerator / denominator);
+}
+
+/// Distance from x to the next double above it: how far one addition can round.
+double gapAbove(double x)
+{
+    if (x == DBL_MAX)
+        return std::ldexp(1.0, DBL_MAX_EXP - DBL_MANT_DIG);
+    return std::nextafter(x, std::numeric_limits<double>::infinity()) - x;
+}
+
+std::string objectEstimate(long double estimate)
+{
+    if (estimate < 1e18L)
+        return std::to_string(static_cast<std::uint64_t>(estimate));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2Le", estimate);
+    return text;
+}
+
+// Rows from From up to To (From <= To) that the loop could not finish, or only after too many
+// lines. An interval above half the widest gap between doubles on the row advances every position
+// there; an interval of exactly half of it may round back onto the same position.
+void checkRowEnds(double from, double to, double interval, Spacing spacing)
+{
+    const bool byInterval = spacing == Spacing::fixInterval;
+    if (!(interval > 0.0))
+        throw RowError(byInterval ? "Interval must be above 0"
+                                  : "Number of objects must be above 1");
+    const double widestGap = std::max(gapAbove(from), gapAbove(to));
+    if (!(interval > widestGap / 2))
+        throw RowError(byInterval
+                           ? "Interval is too small to reach Dist To from Dist From"
+                           : "Number of objects is too high to reach Dist To from Dist From");
+    const long double estimate =
+        std::floor((static_cast<long double>(to) - from) / interval) + 1.0L;
+    if (estimate > kMaxRowObjects)
+        throw RowError("This row would place about " + objectEstimate(estimate) +
+                       " objects, more than the 1000000 one Make may place; " +
+                       (byInterval ? "raise Interval or shorten the row"
+                                   : "lower Number of objects"));
+}
+
+} // namespace
+
+void generateRow(const RowFields& fields, std::span<const std::string> names,
+                 PlacementRandom& random, std::string_view decimalSeparator, const LineSink& sink)
+{
+    const double from = convertReal(fields.distFrom, decimalSeparator);
+    const double to = convertReal(fields.distTo, decimalSeparator);
+    double interval = convertReal(fields.interval, decimalSeparator);
+    convertInteger(fields.listCount);
+    convertInteger(fields.listStart);
+    const double sideFrom = convertReal(fields.sideFrom, decimalSeparator);
+    const double sideTo = convertReal(fields.sideTo, decimalSeparator);
+    const double angle = convertReal(fields.angle, decimalSeparator);
+
+    if (fields.spacing == Spacing::fixNumber) {
+        const std::int32_t number = convertInteger(fields.number);
+        const auto steps = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) - 1u);
+        interval = divide(static_cast<long double>(to) - from, steps);
+    }
+    const double sideStep = divide((static_cast<long double>(sideTo) - sideFrom) * interval,
+                                   static_cast<long double>(to) - from);
+    if (from <= to)
+        checkRowEnds(from, to, interval, fields.spacing);
+
+    random.reseed();
+    PlacementLineWriter writer(angle, decimalSeparator);
+    const auto count = static_cast<std::uint32_t>(
+        std::min<std::size_t>(names.size(), std::numeric_limits<std::uint32_t>::max()));
+    std::string_view name;
+    std::optional<long double> width; // converted when the first displaced object needs it
+    double pos = from;
+    double side = sideFrom;
+    while (pos <= to) {
+        if (count > 0)
+            name = names[random.nextIndex(count)];
+        double x = pos;
+        double y = side;
+        if (fields.displace) {
+            if (!width)
+                width = convertInteger(fields.width);
+            const long double half = *width / 2;
+            x = storeDouble(pos + (half - random.nextFraction() * *width));
+            y = storeDouble(side + (half - random.nextFraction() * *width));
+        }
+        side = storeDouble(static_cast<long double>(side) + sideStep);
+        sink(writer.line(x, y, name));
+        pos = storeDouble(static_cast<long double>(pos) + interval);
+    }
+}
+
+} // namespace vondrel

@@ -1,0 +1,57 @@
+#pragma once
+// The row behind "Make": objects at even spacing from (Dist From, Side From) to (Dist To, Side To),
+// each with an optional random displacement and a name drawn from the objects list.
+//
+// The fields are converted in this order, the first failure ending the row before any line:
+// Dist From, Dist To, Interval (also in "Fix number" mode), the list's Count and Start (converted
+// and thrown away), Side From, Side To, Angle. In "Fix number" mode the interval is
+// (To - From) / (Number - 1), Number - 1 taken as a 32-bit integer. The side moves by
+// (Side To - Side From) * Interval / (To - From) from one object to the next. Every product,
+// quotient and sum is worked at extended precision and stored as a double.
+//
+// Errors: ConversionError for a field; FloatingPointError "Floating point division by zero",
+// "Invalid floating point operation" (0 / 0) or "Floating point overflow"; RowError, before any
+// line, for a row that could not end or is too long (see rowLimitMessage below). From above To
+// makes no line and no error. Lines are handed to the sink as they are made, so those made
+// before an error (an overflow in the loop) have already been delivered.
+
+#include "PlacementRandom.h"
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vondrel {
+
+enum class Spacing { fixInterval, fixNumber };
+
+/// The texts of the fields "Make" reads; the defaults are the window's.
+struct RowFields {
+    std::string distFrom = "0";
+    std::string distTo = "1000";
+    std::string interval = "10";
+    std::string number = "50";
+    std::string listCount = "0";
+    std::string listStart = "0";
+    std::string sideFrom = "0";
+    std::string sideTo = "10";
+    std::string angle = "0";
+    std::string width = "2";
+    Spacing spacing = Spacing::fixInterval;
+    bool displace = false;
+};
+
+/// The most objects one row may place.
+inline constexpr long double kMaxRowObjects = 1'000'000;
+
+using LineSink = std::function<void(std::string_view line)>;
+
+/// Makes the row and hands each line (without a line end) to the sink. Reseeds the random source
+/// from its clock once the row is known to be sound, and draws per object: the name's index (when
+/// there are names), then the X and Y displacements (when displacing).
+void generateRow(const RowFields& fields, std::span<const std::string> names,
+                 PlacementRandom& random, std::string_view decimalSeparator, const LineSink& sink);
+
+} // namespace vondrel
