@@ -38,7 +38,6 @@ int main(int argc, char* argv[])
     try {
         vondrel::generateRow(fields, names, random, ".", [&](std::string_view line) {
             buffer.append(line);
-            buffer.append("\r\n");
             if (buffer.size() >= kFlushAt)
                 flush();
         });

@@ -49,7 +49,7 @@ void formatCoordinateExactRoute(benchmark::State& state)
 BENCHMARK(formatCoordinateExactRoute);
 
 // A million lines with displacement and a list of three names, collected as the window
-// collects them: one text, each line ended by CR LF.
+// collects them: one text.
 void generateMillionLines(benchmark::State& state)
 {
     RowFields fields;
@@ -60,12 +60,11 @@ void generateMillionLines(benchmark::State& state)
     const std::vector<std::string> names = {"pine", "young birch", "oak"};
     PlacementRandom random([] { return 12345u; });
     std::string text;
+    text.reserve(64 << 20); // the generator is measured here, not the growth of the text
     for (auto _ : state) {
         text.clear();
-        generateRow(fields, names, random, ".", [&text](std::string_view line) {
-            text.append(line);
-            text.append("\r\n");
-        });
+        generateRow(fields, names, random, ".",
+                    [&text](std::string_view line) { text.append(line); });
         benchmark::DoNotOptimize(text.data());
     }
     state.SetItemsProcessed(state.iterations() * 1'000'000);

@@ -54,10 +54,6 @@ std::int64_t readExponent(std::string_view digits, bool negative)
     return negative ? -value : value;
 }
 
-// The first value that rounds to infinity when a long double is stored as a double:
-// DBL_MAX plus half of its last place (a tie rounds to the even neighbour, which is infinity).
-constexpr long double kDoubleOverflow = 0x1.fffffffffffff8p1023L;
-
 std::optional<std::int32_t> parseHex(std::string_view digits) noexcept
 {
     if (digits.empty())
@@ -76,11 +72,9 @@ std::optional<std::int32_t> parseHex(std::string_view digits) noexcept
 
 } // namespace
 
-double storeDouble(long double value)
+void throwOverflow()
 {
-    if (std::fabs(value) >= kDoubleOverflow)
-        throw FloatingPointError(messages::kOverflow);
-    return static_cast<double>(value);
+    throw FloatingPointError(messages::kOverflow);
 }
 
 RealResult parseReal(std::string_view text, std::string_view decimalSeparator)

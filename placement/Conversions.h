@@ -20,6 +20,7 @@
 // In both messages <text> is the text exactly as given.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -41,8 +42,23 @@ std::optional<std::int32_t> parseInteger(std::string_view text) noexcept;
 double convertReal(std::string_view text, std::string_view decimalSeparator);
 std::int32_t convertInteger(std::string_view text);
 
+/// The first value that rounds to infinity when a long double is stored as a double:
+/// DBL_MAX plus half of its last place (a tie rounds to the even neighbour, which is infinity).
+inline constexpr long double kDoubleOverflow = 0x1.fffffffffffff8p1023L;
+
+[[noreturn]] void throwOverflow();
+
 /// Stores an extended-precision result as a double, raising "Floating point overflow" where it
 /// lies beyond the double range. Results too small for a double become 0 (or a subnormal).
-double storeDouble(long double value);
+inline double storeDouble(long double value)
+{
+    // IEEE narrowing rounds a finite value beyond the range to infinity, which is cheaper to
+    // test after the store than the extended value before it.
+    static_assert(std::numeric_limits<double>::is_iec559);
+    const auto stored = static_cast<double>(value);
+    if (stored - stored != 0.0) // infinite (or NaN, which finite operands never give)
+        throwOverflow();
+    return stored;
+}
 
 } // namespace vondrel

@@ -7,7 +7,11 @@
 namespace vondrel {
 namespace {
 constexpr std::string_view kHead = "obj 3 ";
-}
+constexpr std::string_view kLineEnd = "\r\n";
+// The text after Y, padded to a fixed size so that its copy into every line needs no call.
+constexpr std::size_t kAfterYRoom = 64;
+static_assert(kAfterYRoom >= 6 + kMaxCoordinateLength + 13);
+} // namespace
 
 PlacementLineWriter::PlacementLineWriter(double angle, std::string_view decimalSeparator)
     : m_separator(decimalSeparator)
@@ -15,12 +19,14 @@ PlacementLineWriter::PlacementLineWriter(double angle, std::string_view decimalS
     m_afterY = " 0.01 ";
     m_afterY += formatCoordinate(angle, m_separator);
     m_afterY += " 0.0 0.0 0.0 ";
+    m_afterYLength = m_afterY.size();
+    m_afterY.resize(kAfterYRoom, ' ');
 }
 
 std::string_view PlacementLineWriter::line(double x, double y, std::string_view name)
 {
     const std::size_t longest =
-        kHead.size() + 2 * kMaxCoordinateLength + 1 + m_afterY.size() + name.size();
+        kHead.size() + 2 * kMaxCoordinateLength + 1 + kAfterYRoom + name.size() + kLineEnd.size();
     if (m_buffer.size() < longest)
         m_buffer.resize(longest);
     char* const begin = m_buffer.data();
@@ -29,12 +35,14 @@ std::string_view PlacementLineWriter::line(double x, double y, std::string_view 
     out = writeCoordinate(out + kHead.size(), x, m_separator);
     *out++ = ' ';
     out = writeCoordinate(out, y, m_separator);
-    std::memcpy(out, m_afterY.data(), m_afterY.size());
-    out += m_afterY.size();
+    std::memcpy(out, m_afterY.data(), kAfterYRoom);
+    out += m_afterYLength;
     if (!name.empty()) { // an empty view may carry a null pointer, which memcpy must not see
         std::memcpy(out, name.data(), name.size());
         out += name.size();
     }
+    std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+    out += kLineEnd.size();
     return {begin, static_cast<std::size_t>(out - begin)};
 }
 
@@ -42,7 +50,8 @@ std::string placementLine(double x, double y, double angle, std::string_view nam
                           std::string_view decimalSeparator)
 {
     PlacementLineWriter writer(angle, decimalSeparator);
-    return std::string(writer.line(x, y, name));
+    const std::string_view line = writer.line(x, y, name);
+    return std::string(line.substr(0, line.size() - kLineEnd.size()));
 }
 
 } // namespace vondrel

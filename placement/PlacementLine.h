@@ -3,7 +3,8 @@
 //   "obj 3 " X " " Y " 0.01 " Angle " 0.0 0.0 0.0 " Name
 // X, Y and Angle as writeCoordinate writes them, with the given decimal separator; the fixed
 // pieces always hold full stops. An empty name leaves the line ending in a blank; a name is
-// written as it is, blanks included.
+// written as it is, blanks included. In the result list, and so from the generator, every line
+// is followed by a carriage return and a line feed.
 
 #include <string>
 #include <string_view>
@@ -15,15 +16,17 @@ class PlacementLineWriter {
 public:
     PlacementLineWriter(double angle, std::string_view decimalSeparator);
 
-    /// The line for one object; the view stays valid until the next call.
+    /// The line for one object followed by CR LF; the view stays valid until the next call.
     std::string_view line(double x, double y, std::string_view name);
 
 private:
     std::string m_separator;
-    std::string m_afterY; ///< " 0.01 " Angle " 0.0 0.0 0.0 "
+    std::string m_afterY; ///< " 0.01 " Angle " 0.0 0.0 0.0 ", then padding
+    std::size_t m_afterYLength = 0;
     std::string m_buffer;
 };
 
+/// One line, without a line end.
 std::string placementLine(double x, double y, double angle, std::string_view name,
                           std::string_view decimalSeparator);
 

@@ -6,7 +6,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -30,15 +29,6 @@ double gapAbove(double x)
     return std::nextafter(x, std::numeric_limits<double>::infinity()) - x;
 }
 
-std::string objectEstimate(long double estimate)
-{
-    if (estimate < 1e18L)
-        return std::to_string(static_cast<std::uint64_t>(estimate));
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2Le", estimate);
-    return text;
-}
-
 // Rows from From up to To (From <= To) that the loop could not finish, or only after too many
 // lines. An interval above half the widest gap between doubles on the row advances every position
 // there; an interval of exactly half of it may round back onto the same position.
@@ -53,10 +43,13 @@ void checkRowEnds(double from, double to, double interval, Spacing spacing)
         throw RowError(byInterval
                            ? "Interval is too small to reach Dist To from Dist From"
                            : "Number of objects is too high to reach Dist To from Dist From");
+    // Below 2^55: the interval is above half a gap, that is above 2^-54 of the row's largest
+    // magnitude, and the row spans at most twice that magnitude.
     const long double estimate =
         std::floor((static_cast<long double>(to) - from) / interval) + 1.0L;
     if (estimate > kMaxRowObjects)
-        throw RowError("This row would place about " + objectEstimate(estimate) +
+        throw RowError("This row would place about " +
+                       std::to_string(static_cast<std::uint64_t>(estimate)) +
                        " objects, more than the 1000000 one Make may place; " +
                        (byInterval ? "raise Interval or shorten the row"
                                    : "lower Number of objects"));

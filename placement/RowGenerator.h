@@ -46,9 +46,10 @@ struct RowFields {
 /// The most objects one row may place.
 inline constexpr long double kMaxRowObjects = 1'000'000;
 
+/// Receives each line followed by CR LF, as the result list holds it.
 using LineSink = std::function<void(std::string_view line)>;
 
-/// Makes the row and hands each line (without a line end) to the sink. Reseeds the random source
+/// Makes the row and hands each line to the sink. Reseeds the random source
 /// from its clock once the row is known to be sound, and draws per object: the name's index (when
 /// there are names), then the X and Y displacements (when displacing).
 void generateRow(const RowFields& fields, std::span<const std::string> names,

@@ -202,8 +202,9 @@ TEST(PlacementLine, JoinsTheEightPieces)
 
     PlacementLineWriter writer(0.0, ".");
     const std::string longName(100'000, 'n');
-    EXPECT_EQ(writer.line(1.0, 2.0, longName), "obj 3 1.00 2.00 0.01 0.00 0.0 0.0 0.0 " + longName);
-    EXPECT_EQ(writer.line(3.0, 4.0, "a"), "obj 3 3.00 4.00 0.01 0.00 0.0 0.0 0.0 a");
+    EXPECT_EQ(writer.line(1.0, 2.0, longName),
+              "obj 3 1.00 2.00 0.01 0.00 0.0 0.0 0.0 " + longName + "\r\n");
+    EXPECT_EQ(writer.line(3.0, 4.0, "a"), "obj 3 3.00 4.00 0.01 0.00 0.0 0.0 0.0 a\r\n");
 }
 
 } // namespace

@@ -25,8 +25,11 @@ struct RowRun {
     void make(const RowFields& fields, const std::vector<std::string>& names = {},
               std::string_view separator = ".")
     {
-        generateRow(fields, names, random, separator,
-                    [this](std::string_view line) { lines.emplace_back(line); });
+        generateRow(fields, names, random, separator, [this](std::string_view line) {
+            EXPECT_TRUE(line.ends_with("\r\n")) << line;
+            line.remove_suffix(2);
+            lines.emplace_back(line);
+        });
     }
 };
 
@@ -172,8 +175,8 @@ TEST(GenerateRow, RefusesBeforeAnyLine)
          "This row would place about 1000001 objects, more than the 1000000 one Make may place; "
          "raise Interval or shorten the row"},
         {"a far longer row",
-         withFields([](RowFields& f) { f.distFrom = "-1e300"; f.distTo = "1e300"; f.interval = "1e250"; }),
-         "This row would place about 2.00e+50 objects, more than the 1000000 one Make may place; "
+         withFields([](RowFields& f) { f.distTo = "1152921504606846976"; f.interval = "1024"; }),
+         "This row would place about 1125899906842625 objects, more than the 1000000 one Make may place; "
          "raise Interval or shorten the row"},
         {"Number past the limit", fixNumber("1000002"),
          "This row would place about 1000002 objects, more than the 1000000 one Make may place; "
@@ -326,7 +329,7 @@ TEST(GenerateRow, ReseedsFromTheClockAtEachMake)
     fields.displace = true;
     std::vector<std::string> first, second, again;
     const auto collect = [](std::vector<std::string>& lines) {
-        return [&lines](std::string_view line) { lines.emplace_back(line); };
+        return [&lines](std::string_view line) { lines.emplace_back(line); }; // ends kept
     };
     generateRow(fields, {}, random, ".", collect(first));
     generateRow(fields, {}, random, ".", collect(second));
