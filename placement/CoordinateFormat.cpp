@@ -228,7 +228,7 @@ char* writeCoordinate(char* out, double value, std::string_view decimalSeparator
         // The 18-digit rounding moves the value by at most 0.5e-10, that is 0.5e-8 hundredths, so
         // only a fraction that close to a half may round either way: those take the exact route.
         // An exact half has at most 11 significant digits, which the 18-digit step leaves alone.
-        if (fromHalf > kNearHalf[shift] || remainder == half) {
+        if (fromHalf > kNearHalf[static_cast<std::size_t>(shift)] || remainder == half) {
             if (remainder >= half)
                 ++hundredths;
             return writeFixed(out, std::signbit(value), hundredths, separator);

@@ -6,12 +6,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace vondrel {
 namespace {
 
-constexpr double kInvalid = std::nan("");
+constexpr double kInvalid = std::numeric_limits<double>::quiet_NaN();
 
 struct RealCase {
     std::string text;

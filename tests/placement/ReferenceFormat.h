@@ -177,7 +177,8 @@ inline std::string referenceFormat(double v, std::string_view decimalSeparator)
     for (int position = roundedIntegerDigits - 1; position >= -2; --position) {
         const int index = rounded.exponent10 - 1 - position;
         const bool present = !isZero && index >= 0 && index < static_cast<int>(rounded.digits.size());
-        (position >= 0 ? integerPart : fraction) += present ? rounded.digits[index] : '0';
+        (position >= 0 ? integerPart : fraction) +=
+            present ? rounded.digits[static_cast<std::size_t>(index)] : '0';
     }
     if (integerPart.empty())
         integerPart = "0";
