@@ -1,13 +1,338 @@
 #include "Unit1.h"
 
+#include "ErrorBox.h"
+#include "Memo.h"
+#include "RowGenerator.h"
+#include "SpinEdit.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <new>
+#include <string>
+
+namespace {
+
+/// The right and bottom edges of the furthest controls: beyond them the window scrolls.
+constexpr QSize kContentSize(833, 625);
+
+template <typename Control>
+Control* place(QWidget* parent, const char* name, int x, int y, int width, int height)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+/// A group box whose etched frame starts half a text line down, with the caption on its top
+/// line: the positions of the controls inside assume that frame.
+class EtchedGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int top = metrics.height() / 2;
+        const QRect frame = rect().adjusted(0, top, -2, -2);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1));
+        const QRect caption(8, 0, metrics.horizontalAdvance(title()), metrics.height());
+        painter.fillRect(caption, palette().brush(QPalette::Window));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, title());
+    }
+};
+
+/// Labels take the width their text needs, as auto-sized labels do.
+QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& text)
+{
+    auto* control = new QLabel(text, parent);
+    control->setObjectName(name);
+    control->move(x, y);
+    control->adjustSize();
+    return control;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int width, const QString& text)
+{
+    auto* control = place<QLineEdit>(parent, name, x, y, width, 21);
+    control->setText(text);
+    return control;
+}
+
+template <typename Button>
+Button* button(QWidget* parent, const char* name, int x, int y, int width, int height,
+               const QString& caption)
+{
+    auto* control = place<Button>(parent, name, x, y, width, height);
+    control->setText(caption);
+    return control;
+}
+
+std::string utf8(const QLineEdit* field)
+{
+    return field->text().toStdString();
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form1");
     setWindowTitle("Quelvane - Vondrel - 0.0.1");
+    QFont formFont;
+    // Where the platform has no "MS Sans Serif", the next faces are the closest in width.
+    formFont.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "Nimbus Sans", "Helvetica"});
+    formFont.setPointSize(8);
+    setFont(formFont);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setBackgroundRole(QPalette::Window);
+    auto* content = new QWidget;
+    content->setFixedSize(kContentSize);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    GroupBox1 = place<EtchedGroupBox>(content, "GroupBox1", 16, 16, 817, 225);
+    GroupBox1->setTitle(" Settings ");
+    GroupBox3 = place<EtchedGroupBox>(content, "GroupBox3", 16, 256, 817, 337);
+    GroupBox3->setTitle(" Result ");
+    buildSettings();
+    buildResult();
+    Button3 = button<QPushButton>(content, "Button3", 16, 600, 145, 25, "Wall clearer");
+    Button3->setEnabled(false);
+    Button6 = button<QPushButton>(content, "Button6", 168, 600, 161, 25, "Copy to Clipboard");
+    setTabOrder();
+
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            run(&TForm1::RadioButton1Click);
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            run(&TForm1::RadioButton2Click);
+    });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { run(&TForm1::CheckBox1Click); });
+    connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm1::Button1Click); });
+    connect(Button2, &QPushButton::clicked, this, [this] { run(&TForm1::Button2Click); });
+    connect(Button6, &QPushButton::clicked, this, [this] { run(&TForm1::Button6Click); });
+    connect(Button7, &QPushButton::clicked, this, [this] { run(&TForm1::Button7Click); });
+
     move(232, 187);
     resize(870, 670);
-    auto* note = new QLabel("The controls of this window are still being built.", this);
-    note->move(16, 16);
+}
+
+void TForm1::buildSettings()
+{
+    QWidget* box = GroupBox1;
+    Bevel1 = place<QFrame>(box, "Bevel1", 369, 8, 2, 209);
+    Bevel1->setFrameShape(QFrame::VLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+
+    Label1 = label(box, "Label1", 72, 16, "From");
+    Label2 = label(box, "Label2", 232, 16, "To");
+    Label3 = label(box, "Label3", 32, 40, "Dist");
+    Edit1 = edit(box, "Edit1", 72, 32, 121, "0");
+    Edit2 = edit(box, "Edit2", 232, 32, 121, "1000");
+    Label14 = label(box, "Label14", 32, 72, "Side");
+    Edit9 = edit(box, "Edit9", 72, 64, 121, "0");
+    Edit10 = edit(box, "Edit10", 232, 64, 121, "10");
+    Button7 = button<QPushButton>(box, "Button7", 200, 32, 25, 57, "<");
+
+    RadioButton1 = button<QRadioButton>(box, "RadioButton1", 24, 104, 113, 17, "Fix interval");
+    RadioButton1->setChecked(true);
+    Label4 = label(box, "Label4", 184, 104, "Interval");
+    Edit3 = edit(box, "Edit3", 232, 96, 97, "10");
+    Label15 = label(box, "Label15", 336, 104, "m.");
+    RadioButton2 = button<QRadioButton>(box, "RadioButton2", 24, 128, 113, 17, "Fix number");
+    Label5 = label(box, "Label5", 184, 128, "Number of objects");
+    Label5->hide();
+    Edit4 = edit(box, "Edit4", 280, 120, 73, "50");
+    Edit4->hide();
+    RadioButton3 = button<QRadioButton>(box, "RadioButton3", 24, 168, 113, 17, "Fix angle");
+    RadioButton3->setEnabled(false);
+    Label8 = label(box, "Label8", 184, 168, "Side");
+    Edit7 = edit(box, "Edit7", 232, 160, 121, "-9");
+    Edit7->setEnabled(false);
+    RadioButton4 = button<QRadioButton>(box, "RadioButton4", 24, 192, 113, 17, "Random angle");
+    RadioButton4->setEnabled(false);
+    Label9 = label(box, "Label9", 184, 200, "Angle");
+    Edit8 = edit(box, "Edit8", 232, 192, 121, "0");
+    Edit8->setEnabled(false);
+    // Only the checked radio button is a tab stop.
+    for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        connect(radio, &QRadioButton::toggled, radio, [radio](bool checked) {
+            radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    }
+
+    Label6 = label(box, "Label6", 416, 16, "Object name");
+    Edit5 = edit(box, "Edit5", 416, 32, 121, "Enter name");
+    Label7 = label(box, "Label7", 552, 16, "Count");
+    SpinEdit1 = place<TSpinEdit>(box, "SpinEdit1", 552, 32, 121, 22);
+    SpinEdit1->setText("0");
+    Label11 = label(box, "Label11", 680, 16, "Start from");
+    SpinEdit2 = place<TSpinEdit>(box, "SpinEdit2", 680, 32, 121, 22);
+    SpinEdit2->setText("0");
+    Button5 = button<QPushButton>(box, "Button5", 680, 56, 121, 25, "Make list");
+    Button4 = button<QPushButton>(box, "Button4", 416, 96, 257, 25, "Make list from file");
+    Label12 = label(box, "Label12", 416, 128, "File name");
+    CheckBox1 = button<QCheckBox>(box, "CheckBox1", 416, 152, 97, 17, "Displace");
+    Edit6 = edit(box, "Edit6", 552, 152, 121, "2");
+    Edit6->hide();
+    Label10 = label(box, "Label10", 680, 160, "m");
+    Label10->hide();
+    Button1 = button<QPushButton>(box, "Button1", 600, 184, 75, 25, "Make");
+    Button2 = button<QPushButton>(box, "Button2", 712, 184, 75, 25, "Clear");
+}
+
+void TForm1::buildResult()
+{
+    QWidget* box = GroupBox3;
+    Memo1 = place<TMemo>(box, "Memo1", 8, 16, 585, 313);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Label13 = label(box, "Label13", 608, 16, "Objects list");
+    Memo2 = place<TMemo>(box, "Memo2", 608, 32, 193, 297);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setText("Memo2\r\n");
+}
+
+void TForm1::setTabOrder()
+{
+    const QWidget* const order[] = {
+        Edit1,        Edit2,        RadioButton1, RadioButton2, Edit3,     Edit4,
+        Edit5,        SpinEdit1,    CheckBox1,    Edit6,        Button1,   Edit7,
+        Edit8,        RadioButton3, RadioButton4, Button2,      SpinEdit2, Button4,
+        Button5,      Edit9,        Edit10,       Button7,      Memo1,     Memo2,
+        Button3,      Button6,
+    };
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The outer size includes the frame where a window manager draws one.
+    const QSize frame = frameGeometry().size() - size();
+    if (!frame.isNull())
+        resize(QSize(870, 670) - frame);
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();
+}
+
+void TForm1::run(void (TForm1::*handler)())
+{
+    QString message;
+    try {
+        (this->*handler)();
+        return;
+    } catch (const std::bad_alloc&) {
+        message = "Out of memory";
+    } catch (const std::exception& error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+        message = "Unknown error";
+    }
+    ErrorBox::show(this, message);
+}
+
+void TForm1::RadioButton1Click()
+{
+    RadioButton1->setChecked(true);
+    RadioButton2->setChecked(false);
+    Label5->hide();
+    Edit4->hide();
+    Label4->show();
+    Label15->show();
+    Edit3->show();
+}
+
+void TForm1::RadioButton2Click()
+{
+    RadioButton2->setChecked(true);
+    RadioButton1->setChecked(false);
+    Label4->hide();
+    Edit3->hide();
+    Label5->show();
+    Edit4->show();
+    Label15->hide();
+}
+
+void TForm1::CheckBox1Click()
+{
+    Edit6->setVisible(CheckBox1->isChecked());
+    Label10->setVisible(CheckBox1->isChecked());
+}
+
+void TForm1::Button7Click()
+{
+    Edit1->setText(Edit2->text());
+    Edit9->setText(Edit10->text());
+}
+
+void TForm1::Button2Click()
+{
+    Memo1->clear();
+}
+
+void TForm1::Button6Click()
+{
+    Memo1->selectAll();
+    Memo1->copy();
+}
+
+void TForm1::Button1Click()
+{
+    vondrel::RowFields fields;
+    fields.distFrom = utf8(Edit1);
+    fields.distTo = utf8(Edit2);
+    fields.interval = utf8(Edit3);
+    fields.number = utf8(Edit4);
+    fields.listCount = utf8(SpinEdit1);
+    fields.listStart = utf8(SpinEdit2);
+    fields.sideFrom = utf8(Edit9);
+    fields.sideTo = utf8(Edit10);
+    fields.angle = utf8(Edit8);
+    fields.width = utf8(Edit6);
+    fields.spacing = RadioButton1->isChecked() ? vondrel::Spacing::fixInterval
+                                               : vondrel::Spacing::fixNumber;
+    fields.displace = CheckBox1->isChecked();
+    // Read at each "Make", so that a change of regional settings takes effect at once.
+    const std::string separator = QLocale::system().decimalPoint().toStdString();
+
+    std::string lines;
+    const auto collect = [&lines](std::string_view line) { lines.append(line); };
+    try {
+        vondrel::generateRow(fields, m_objectsList.names(), m_random, separator, collect);
+    } catch (...) {
+        // The lines made before the error belong in the list before the error box shows.
+        Memo1->appendLines(std::move(lines));
+        throw;
+    }
+    Memo1->appendLines(std::move(lines));
 }

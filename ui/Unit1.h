@@ -1,11 +1,96 @@
 #pragma once
-// The main window. For now it only stands in for the finished form: it carries the caption and
-// the size, so that `make run` opens the program's window.
+// The main window and its commands. Each control is a member named as on the form, with that
+// name as its object name; each command is a handler named after its control and event. Every
+// click enters its handler through one guard, which shows any error in the error box.
+
+#include "ObjectsList.h"
+#include "PlacementRandom.h"
 
 #include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TMemo;
+class TSpinEdit;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox3;
+    QFrame* Bevel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLineEdit* Edit9;
+    QLineEdit* Edit10;
+    TSpinEdit* SpinEdit1;
+    TSpinEdit* SpinEdit2;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QRadioButton* RadioButton4;
+    QCheckBox* CheckBox1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QPushButton* Button6;
+    QPushButton* Button7;
+    TMemo* Memo1;
+    TMemo* Memo2;
+
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void CheckBox1Click();
+    void Button1Click();
+    void Button2Click();
+    void Button6Click();
+    void Button7Click();
+
+    const vondrel::ObjectsList& objectsList() const { return m_objectsList; }
+    /// The generator "Make" draws from; tests give it a fixed clock.
+    vondrel::PlacementRandom& random() { return m_random; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    /// The one place where a click enters a handler: any error ends there, in the error box.
+    void run(void (TForm1::*handler)());
+    void buildSettings();
+    void buildResult();
+    void setTabOrder();
+
+    vondrel::ObjectsList m_objectsList;
+    vondrel::PlacementRandom m_random;
+    bool m_shownOnce = false;
 };

@@ -1,0 +1,53 @@
+#include "ErrorBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace ErrorBox {
+namespace {
+Hook& hook()
+{
+    static Hook instance;
+    return instance;
+}
+} // namespace
+
+QString titleForProgram(const QString& programPath)
+{
+    QString name = QFileInfo(programPath).fileName();
+    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString applicationTitle()
+{
+    return titleForProgram(QCoreApplication::applicationFilePath());
+}
+
+QString displayedText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void show(QWidget* parent, const QString& message)
+{
+    const QString caption = applicationTitle();
+    const QString text = displayedText(message);
+    if (hook()) {
+        hook()(caption, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void setHook(Hook newHook)
+{
+    hook() = std::move(newHook);
+}
+
+} // namespace ErrorBox
