@@ -106,6 +106,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setBackgroundRole(QPalette::Window);
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     content->setFixedSize(kContentSize);
     scroll->setWidget(content);

@@ -1,0 +1,438 @@
+// The main window on the offscreen platform: its controls at start, the small commands, "Make",
+// the error box and the spin edit.
+#include "ErrorBox.h"
+#include "Memo.h"
+#include "SpinEdit.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString captionOf(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->title();
+    if (const auto* memo = qobject_cast<const TMemo*>(widget))
+        return memo->text();
+    return {};
+}
+
+struct BoxSeen {
+    QString caption;
+    QString text;
+    qsizetype resultLines = -1; ///< lines in the result list when the box came up
+};
+
+} // namespace
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TForm1> form;
+    std::vector<BoxSeen> boxes;
+
+    template <typename T = QWidget>
+    T* control(const char* name) const
+    {
+        auto* widget = form->findChild<T*>(name);
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    QStringList resultLines() const
+    {
+        QStringList lines = form->Memo1->text().split("\r\n");
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        boxes.clear();
+        ErrorBox::setHook([this](const QString& caption, const QString& text) {
+            boxes.push_back({caption, text, form->Memo1->text().count("\r\n")});
+        });
+        form = std::make_unique<TForm1>();
+        form->random() = vondrel::PlacementRandom([] { return 12345u; });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        ErrorBox::setHook({});
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable("stray window " + window->objectName()));
+    }
+
+    void startState_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("geometry"); // for labels only the position counts
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("enabled");
+        const auto row = [](const char* name, const char* kind, QRect geometry, const char* caption,
+                            bool visible = true, bool enabled = true) {
+            QTest::newRow(name) << kind << geometry << caption << visible << enabled;
+        };
+        row("GroupBox1", "QGroupBox", {16, 16, 817, 225}, " Settings ");
+        row("GroupBox3", "QGroupBox", {16, 256, 817, 337}, " Result ");
+        row("Bevel1", "QFrame", {369, 8, 2, 209}, "");
+        row("Label1", "QLabel", {72, 16, 0, 0}, "From");
+        row("Label2", "QLabel", {232, 16, 0, 0}, "To");
+        row("Label3", "QLabel", {32, 40, 0, 0}, "Dist");
+        row("Edit1", "QLineEdit", {72, 32, 121, 21}, "0");
+        row("Edit2", "QLineEdit", {232, 32, 121, 21}, "1000");
+        row("Label14", "QLabel", {32, 72, 0, 0}, "Side");
+        row("Edit9", "QLineEdit", {72, 64, 121, 21}, "0");
+        row("Edit10", "QLineEdit", {232, 64, 121, 21}, "10");
+        row("Button7", "QPushButton", {200, 32, 25, 57}, "<");
+        row("RadioButton1", "QRadioButton", {24, 104, 113, 17}, "Fix interval");
+        row("Label4", "QLabel", {184, 104, 0, 0}, "Interval");
+        row("Edit3", "QLineEdit", {232, 96, 97, 21}, "10");
+        row("Label15", "QLabel", {336, 104, 0, 0}, "m.");
+        row("RadioButton2", "QRadioButton", {24, 128, 113, 17}, "Fix number");
+        row("Label5", "QLabel", {184, 128, 0, 0}, "Number of objects", false);
+        row("Edit4", "QLineEdit", {280, 120, 73, 21}, "50", false);
+        row("RadioButton3", "QRadioButton", {24, 168, 113, 17}, "Fix angle", true, false);
+        row("Label8", "QLabel", {184, 168, 0, 0}, "Side");
+        row("Edit7", "QLineEdit", {232, 160, 121, 21}, "-9", true, false);
+        row("RadioButton4", "QRadioButton", {24, 192, 113, 17}, "Random angle", true, false);
+        row("Label9", "QLabel", {184, 200, 0, 0}, "Angle");
+        row("Edit8", "QLineEdit", {232, 192, 121, 21}, "0", true, false);
+        row("Label6", "QLabel", {416, 16, 0, 0}, "Object name");
+        row("Edit5", "QLineEdit", {416, 32, 121, 21}, "Enter name");
+        row("Label7", "QLabel", {552, 16, 0, 0}, "Count");
+        row("SpinEdit1", "TSpinEdit", {552, 32, 121, 22}, "0");
+        row("Label11", "QLabel", {680, 16, 0, 0}, "Start from");
+        row("SpinEdit2", "TSpinEdit", {680, 32, 121, 22}, "0");
+        row("Button5", "QPushButton", {680, 56, 121, 25}, "Make list");
+        row("Button4", "QPushButton", {416, 96, 257, 25}, "Make list from file");
+        row("Label12", "QLabel", {416, 128, 0, 0}, "File name");
+        row("CheckBox1", "QCheckBox", {416, 152, 97, 17}, "Displace");
+        row("Edit6", "QLineEdit", {552, 152, 121, 21}, "2", false);
+        row("Label10", "QLabel", {680, 160, 0, 0}, "m", false);
+        row("Button1", "QPushButton", {600, 184, 75, 25}, "Make");
+        row("Button2", "QPushButton", {712, 184, 75, 25}, "Clear");
+        row("Memo1", "TMemo", {8, 16, 585, 313}, "");
+        row("Label13", "QLabel", {608, 16, 0, 0}, "Objects list");
+        row("Memo2", "TMemo", {608, 32, 193, 297}, "Memo2\r\n");
+        row("Button3", "QPushButton", {16, 600, 145, 25}, "Wall clearer", true, false);
+        row("Button6", "QPushButton", {168, 600, 161, 25}, "Copy to Clipboard");
+    }
+
+    void startState()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(bool, visible);
+        QFETCH(bool, enabled);
+        const QWidget* widget = control(QTest::currentDataTag());
+        QVERIFY(widget->inherits(qPrintable(kind)));
+        if (kind == "QLabel") {
+            QCOMPARE(widget->pos(), geometry.topLeft());
+            // Auto-sized: the caption shows whole, whatever face stands in for the font.
+            QVERIFY(widget->width() >= widget->fontMetrics().horizontalAdvance(caption));
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
+        QCOMPARE(captionOf(widget), caption);
+        QCOMPARE(widget->isVisibleTo(form.get()), visible);
+        QCOMPARE(widget->isEnabled(), enabled);
+    }
+
+    void windowAndFocus()
+    {
+        QCOMPARE(form->windowTitle(), QString("Quelvane - Vondrel - 0.0.1"));
+        QCOMPARE(form->objectName(), QString("Form1"));
+        QCOMPARE(form->frameGeometry(), QRect(232, 187, 870, 670));
+        QCOMPARE(form->font().families().first(), QString("MS Sans Serif"));
+        QCOMPARE(form->font().pointSize(), 8);
+        QVERIFY(form->RadioButton1->isChecked());
+        QVERIFY(!form->CheckBox1->isChecked());
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        QCOMPARE(form->Edit1->selectedText(), QString("0"));
+        QVERIFY(qobject_cast<QAbstractScrollArea*>(form->Memo1)->verticalScrollBar()->isVisible());
+        QVERIFY(!qobject_cast<QAbstractScrollArea*>(form->Memo2)->verticalScrollBar()->isVisible());
+
+        // A window smaller than its contents scrolls rather than squeezing them.
+        form->resize(400, 300);
+        QTRY_VERIFY(form->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+        QCOMPARE(form->Button6->geometry(), QRect(168, 600, 161, 25));
+    }
+
+    void tabOrder()
+    {
+        // Hidden, disabled and unchecked radio controls take no focus.
+        const QStringList expected = {"Edit2",  "RadioButton1", "Edit3",     "Edit5",   "SpinEdit1",
+                                      "CheckBox1", "Button1",   "Button2",   "SpinEdit2", "Button4",
+                                      "Button5", "Edit9",       "Edit10",    "Button7", "Memo1",
+                                      "Memo2",  "Button6",      "Edit1"};
+        QStringList seen;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(seen, expected);
+    }
+
+    void spacingModes()
+    {
+        form->Edit3->setText("25");
+        click(form->RadioButton2);
+        QVERIFY(form->Label5->isVisible() && form->Edit4->isVisible());
+        QVERIFY(!form->Label4->isVisible() && !form->Edit3->isVisible() && !form->Label15->isVisible());
+        click(form->RadioButton1);
+        QVERIFY(!form->Label5->isVisible() && !form->Edit4->isVisible());
+        QVERIFY(form->Label4->isVisible() && form->Label15->isVisible());
+        QCOMPARE(form->Edit3->text(), QString("25"));
+
+        // A click on the checked one runs nothing: what the handler would hide stays shown.
+        form->Label5->show();
+        click(form->RadioButton1);
+        QVERIFY(form->Label5->isVisible());
+    }
+
+    void displaceSwitch()
+    {
+        form->Edit6->setText("7");
+        click(form->CheckBox1);
+        QVERIFY(form->Edit6->isVisible() && form->Label10->isVisible());
+        click(form->CheckBox1);
+        QVERIFY(!form->Edit6->isVisible() && !form->Label10->isVisible());
+        QCOMPARE(form->Edit6->text(), QString("7"));
+    }
+
+    void carryOver()
+    {
+        form->Edit2->setText("abc");
+        form->Edit10->setText("10");
+        click(form->Button7);
+        QCOMPARE(form->Edit1->text(), QString("abc"));
+        QCOMPARE(form->Edit9->text(), QString("10"));
+        QCOMPARE(form->Edit2->text(), QString("abc"));
+    }
+
+    void makeClearAndCopy()
+    {
+        click(form->Button1);
+        QStringList lines = resultLines();
+        QCOMPARE(lines.size(), 101);
+        QCOMPARE(lines.first(), QString("obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 "));
+        QCOMPARE(lines.last(), QString("obj 3 1000.00 10.00 0.01 0.00 0.0 0.0 0.0 "));
+        QVERIFY(boxes.empty());
+
+        click(form->Button6);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied.count("\r\n"), 101);
+        QVERIFY(copied.endsWith("0.0 0.0 0.0 \r\n"));
+        QCOMPARE(copied, form->Memo1->text());
+        QCOMPARE(form->Memo1->selectedText(), copied); // left selected
+
+        click(form->Button1); // the second run's lines follow the first's
+        QCOMPARE(resultLines().size(), 202);
+
+        click(form->Button2);
+        QCOMPARE(form->Memo1->text(), QString());
+        QCOMPARE(form->Memo2->text(), QString("Memo2\r\n"));
+        QCOMPARE(form->Edit2->text(), QString("1000"));
+
+        QGuiApplication::clipboard()->setText("kept");
+        click(form->Button6); // an empty list copies nothing
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("kept"));
+    }
+
+    void typedTextAndAppending()
+    {
+        form->Memo1->setFocus();
+        QTest::keyClicks(form->Memo1, "abc");
+        QTest::keyClick(form->Memo1, Qt::Key_Return);
+        QTest::keyClicks(form->Memo1, "dx");
+        QTest::keyClick(form->Memo1, Qt::Key_Backspace);
+        QCOMPARE(form->Memo1->text(), QString("abc\r\nd"));
+        form->Edit2->setText("5");
+        click(form->Button1);
+        // The text did not end in a line break, so one goes before the new line.
+        QCOMPARE(form->Memo1->text(), QString("abc\r\nd\r\nobj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \r\n"));
+        form->Memo1->selectAll();
+        QTest::keyClick(form->Memo1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), form->Memo1->text());
+    }
+
+    void errorBoxes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("From") << "Edit1" << "abc" << "'abc' is not a valid floating point value.";
+        QTest::newRow("From equal to To")
+            << "Edit2" << "0" << "Floating point division by zero.";
+        QTest::newRow("empty Count") << "SpinEdit1" << "" << "'' is not a valid integer value.";
+        QTest::newRow("zero interval") << "Edit3" << "0" << "Interval must be above 0.";
+    }
+
+    void errorBoxes()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        control<QLineEdit>(qPrintable(field))->setText(text);
+        click(form->Button1);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, shown);
+        QCOMPARE(boxes[0].caption, ErrorBox::titleForProgram(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->Memo1->text(), QString());
+    }
+
+    void linesBeforeAnErrorAreListedFirst()
+    {
+        form->Edit3->setText("100");
+        form->Edit9->setText("1.7e308");
+        form->Edit10->setText("1.79e308");
+        click(form->Button1);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, QString("Floating point overflow."));
+        QCOMPARE(boxes[0].resultLines, 10);
+    }
+
+    void errorBoxRules()
+    {
+        const std::pair<QString, QString> shown[] = {
+            {"abc", "abc."}, {"5", "5."}, {"x.", "x."}, {"x!", "x!"}, {"x)", "x)"},
+            {"x-", "x-"},   {"x,", "x,"}, {"x'", "x'"}, {"x ", "x "}, {"", ""},
+        };
+        for (const auto& [message, text] : shown)
+            QCOMPARE(ErrorBox::displayedText(message), text);
+        QCOMPARE(ErrorBox::titleForProgram("/opt/vondrel/vondrel"), QString("vondrel"));
+        QCOMPARE(ErrorBox::titleForProgram("/tools/TREES.V2.EXE"), QString("Trees"));
+    }
+
+    void realErrorBox()
+    {
+        ErrorBox::setHook({});
+        QString title;
+        QString text;
+        bool modal = false;
+        int buttons = 0;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            title = box->windowTitle();
+            text = box->text();
+            modal = box->windowModality() == Qt::ApplicationModal;
+            buttons = static_cast<int>(box->buttons().size());
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start(20);
+        form->Edit1->setText("abc");
+        click(form->Button1);
+        QCOMPARE(text, QString("'abc' is not a valid floating point value."));
+        QCOMPARE(title, ErrorBox::applicationTitle());
+        QVERIFY(modal);
+        QCOMPARE(buttons, 1);
+        QCOMPARE(icon, QMessageBox::Critical);
+        // Usable after "OK".
+        form->Edit1->setText("0");
+        click(form->Button1);
+        QCOMPARE(resultLines().size(), 101);
+    }
+
+    void spinEditSteps()
+    {
+        struct Step {
+            const char* text;
+            bool up;
+            const char* result;
+        };
+        const Step steps[] = {
+            {"abc", true, "1"},           {"abc", false, "-1"},          {"5", true, "6"},
+            {"$10", false, "15"},         {"2147483647", true, "-2147483648"},
+            {"-2147483648", false, "2147483647"}, {"5 ", true, "1"},
+        };
+        TSpinEdit* spin = form->SpinEdit1;
+        for (const Step& step : steps) {
+            spin->setText(step.text);
+            QToolButton* button = step.up ? spin->upButton() : spin->downButton();
+            QTest::mousePress(button, Qt::LeftButton);
+            QCOMPARE(spin->text(), QString(step.text)); // nothing yet: it steps on release
+            QTest::mouseRelease(button, Qt::LeftButton);
+            QCOMPARE(spin->text(), QString(step.result));
+        }
+        spin->setText("7");
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        QTest::keyClick(spin, Qt::Key_Up);
+        QTest::keyClick(spin, Qt::Key_Down);
+        QCOMPARE(spin->text(), QString("8"));
+    }
+
+    void spinEditHeldButtonRepeats()
+    {
+        TSpinEdit* spin = form->SpinEdit2;
+        spin->setText("0");
+        QTest::mousePress(spin->upButton(), Qt::LeftButton);
+        QTest::qWait(300);
+        QCOMPARE(spin->text(), QString("0")); // no repeat before 400 ms
+        QTRY_VERIFY_WITH_TIMEOUT(spin->text().toInt() >= 2, 2000);
+        QTest::mouseRelease(spin->upButton(), Qt::LeftButton);
+    }
+
+    void spinEditKeyFilter()
+    {
+        TSpinEdit* spin = form->SpinEdit1;
+        spin->setFocus();
+        spin->clear();
+        const QString separator = QLocale::system().decimalPoint();
+        QTest::keyClicks(spin, "1a2+ -x" + separator + "3");
+        QCOMPARE(spin->text(), "12+-" + separator + "3");
+        QTest::keyClick(spin, Qt::Key_Return);
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        QCOMPARE(spin->text(), "12+-" + separator);
+
+        // Paste is not filtered, and leaving the field corrects nothing.
+        QGuiApplication::clipboard()->setText("abc");
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(spin->text(), QString("abc"));
+        form->Edit1->setFocus();
+        QCOMPARE(spin->text(), QString("abc"));
+    }
+};
+
+QTEST_MAIN(TForm1Test)
+#include "Unit1Test.moc"

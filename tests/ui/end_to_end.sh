@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The real program in a real X server: click "Make" and "Copy to Clipboard" where they stand on
+# the screen, read the clipboard as another program would, and keep a screenshot of the window.
+# usage: end_to_end.sh PROGRAM SCREENSHOT_FOLDER
+set -euo pipefail
+program=$1
+shots=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+export XDG_RUNTIME_DIR=$work
+
+"$program" 2>"$work/program.log" &
+pids+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvane - Vondrel - 0\.0\.1$' | head -n 1)
+[[ -n $window ]] || fail "no window"
+sleep 0.5 # let the first paint finish
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[[ "$X,$Y,$WIDTH,$HEIGHT" == "232,187,870,670" ]] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
+
+click() { # a point in the window's client area
+  xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+  sleep 0.3
+}
+click $((16 + 600 + 37)) $((16 + 184 + 12)) # "Make", inside " Settings "
+click $((168 + 80)) $((600 + 12))           # "Copy to Clipboard"
+
+timeout 10 xclip -o -selection clipboard >"$work/clipboard" || fail "nothing on the clipboard"
+lines=$(wc -l <"$work/clipboard")
+returns=$(tr -cd '\r' <"$work/clipboard" | wc -c)
+[[ $lines == 101 && $returns == 101 ]] || fail "$lines lines, $returns carriage returns"
+[[ $(tail -c 2 "$work/clipboard" | od -An -tx1 | tr -d ' ') == 0d0a ]] || fail "no CR LF at the end"
+[[ $(head -n 1 "$work/clipboard") == $'obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \r' ]] ||
+  fail "first line: $(head -n 1 "$work/clipboard" | od -c | head -n 3)"
+[[ $(tail -n 1 "$work/clipboard") == $'obj 3 1000.00 10.00 0.01 0.00 0.0 0.0 0.0 \r' ]] ||
+  fail "last line: $(tail -n 1 "$work/clipboard")"
+
+mkdir -p "$shots"
+import -window "$window" "$shots/main.png"
+echo "101 lines with CR LF on the clipboard; screenshot in $shots/main.png"
