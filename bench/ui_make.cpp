@@ -1,0 +1,151 @@
+// ui_make: the real window on the offscreen platform, timed as a user meets it. Reports medians
+// of several runs: "Make" of 100,000 and of 1,000,000 lines until they are in the result list
+// (with the resident memory after the million), "Copy to Clipboard" and "Clear" of a million
+// lines, and start-up to the shown window (each run a new process).
+#include "Memo.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// Times `measured` after `prepare`, `runs` times; returns the median in seconds.
+double timeRuns(int runs, const std::function<void()>& prepare, const std::function<void()>& measured)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        measured();
+        QApplication::processEvents(); // the repaint is part of what the user waits for
+        times.push_back(seconds(Clock::now() - start));
+    }
+    return median(times);
+}
+
+long residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+/// In a child: start up as the program does, and say so once the window is shown.
+int showWindowOnce(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    TForm1 Form1;
+    Form1.show();
+    if (!QTest::qWaitForWindowExposed(&Form1))
+        return 1;
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+double startUp(const char* self, int runs)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        char* const childArgs[] = {const_cast<char*>(self), const_cast<char*>("--show-once"), nullptr};
+        pid_t child = 0;
+        const auto start = Clock::now();
+        if (posix_spawn(&child, self, &actions, nullptr, childArgs, environ) != 0)
+            return -1;
+        close(pipeEnds[1]);
+        char signal[8];
+        const bool shown = read(pipeEnds[0], signal, sizeof signal) > 0;
+        const auto end = Clock::now();
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!shown)
+            return -1;
+        times.push_back(seconds(end - start));
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::string(argv[1]) == "--show-once")
+        return showWindowOnce(argc, argv);
+
+    QApplication application(argc, argv);
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    form.CheckBox1->click(); // displacement on, as rows are usually made
+    const auto row = [&form](const char* to) {
+        form.Edit1->setText("0");
+        form.Edit2->setText(to);
+        form.Edit3->setText("1");
+        form.Edit10->setText("500");
+    };
+    const auto clear = [&form] { form.Button2->click(); };
+    const auto make = [&form] { form.Button1->click(); };
+
+    row("99999");
+    const double make100k = timeRuns(7, clear, make);
+    row("999999");
+    const double make1m = timeRuns(5, clear, make);
+    const std::size_t lines = form.Memo1->lineCount() - 1;
+    const long resident = residentMegabytes();
+    const double copy1m = timeRuns(5, [] {}, [&form] { form.Button6->click(); });
+    const double clear1m = timeRuns(5, [&] { clear(); make(); }, clear);
+    const double startup = startUp(argv[0], 7);
+
+    std::printf("Make 100000 lines           %8.3f s   (median of 7)\n", make100k);
+    std::printf("Make 1000000 lines          %8.3f s   (median of 5; %zu lines, %ld MB resident after)\n",
+                make1m, lines, resident);
+    std::printf("Copy to Clipboard, 1000000  %8.3f s   (median of 5)\n", copy1m);
+    std::printf("Clear 1000000 lines         %8.3f s   (median of 5)\n", clear1m);
+    std::printf("Start-up to shown window    %8.3f s   (median of 7, a new process each)\n", startup);
+    return 0;
+}
