@@ -1,0 +1,43 @@
+#pragma once
+// What the two list commands do to the objects list, without the window.
+//
+// fillNumbered: "Make list" names, the base name followed by Start + k in decimal (Start taken
+// as its low 8 bits, the sum a plain integer sum), in slots 0 ... count - 1.
+//
+// readObjectsList: an objects list file. Its first item is the number of names N: blanks and
+// control characters (line ends included) before it are skipped, then the run up to the next
+// blank or control character, at most 32 characters, must be a whole number in the integer
+// conversion's syntax, hexadecimal forms included, or InOutError "Invalid numeric input" is
+// raised with the list unchanged. An empty file, or one of blanks and line ends only, gives 0.
+// The rest of N's line is skipped; the next N lines are the names, whole, blanks included; past
+// the end of the file every name is empty. A count above 50 raises ListError before anything
+// changes.
+//
+// displayText: names are kept as the file's bytes; shown and copied they are read as UTF-8
+// where the bytes are valid UTF-8, and otherwise as Windows-1252.
+
+#include "ObjectsList.h"
+#include "TextReader.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vondrel {
+
+void fillNumbered(ObjectsList& list, std::string_view baseName, std::int32_t start);
+
+struct ListFileEvents {
+    /// Once the count is stored, before any name is read.
+    std::function<void(std::size_t count)> countStored;
+    /// After each name is stored in its slot.
+    std::function<void(const std::string& name)> nameRead;
+};
+
+void readObjectsList(TextReader& file, ObjectsList& list, const ListFileEvents& events = {});
+
+/// The bytes as UTF-8 text: unchanged when they are valid UTF-8, else read as Windows-1252.
+std::string displayText(std::string_view bytes);
+
+} // namespace vondrel

@@ -1,0 +1,68 @@
+#pragma once
+// Reads a text file of 8-bit characters the way the tool's files are written: a line ends at a
+// carriage return, which may be followed by one line feed (both belong to the line end); a line
+// feed alone is an ordinary character; a byte 26 ends the file wherever it stands; a last line
+// without a line end is read in full; lines may be of any length. Reading goes through a buffer.
+//
+// Opening and reading raise InOutError with the message for the system's error (see
+// inOutMessage). The file is closed when the reader goes away, on every path.
+
+#include "Errors.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vondrel {
+
+/// A file that could not be opened or read.
+class InOutError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
+/// The message for a system error number met on a file: "File not found", "Invalid filename"
+/// (when folderMissing: a folder on the path does not exist), "Too many open files", "File access
+/// denied", or "I/O error <number>".
+std::string inOutMessage(int error, bool folderMissing);
+
+class TextReader {
+public:
+    /// Opens the file for reading; a folder in place of a file is refused as access denied.
+    explicit TextReader(const std::string& path);
+    /// Reads from bytes in memory, which must outlive the reader.
+    static TextReader fromBytes(std::string_view bytes);
+
+    TextReader(TextReader&& other) noexcept;
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+    TextReader& operator=(TextReader&&) = delete;
+    ~TextReader();
+
+    /// True when no character is left (at the end of the bytes or at a byte 26).
+    bool atEnd();
+    /// The next line without its line end; at the end, an empty line.
+    std::string readLine();
+    void readLine(std::string& line);
+    /// Skips blanks and control characters, then takes the run of at most maxLength characters
+    /// up to the next blank or control character.
+    std::string readItem(std::size_t maxLength);
+    /// Skips the rest of the current line, its line end included.
+    void skipLine();
+
+private:
+    TextReader() = default;
+    bool fill();
+    /// The next character, or -1 at the end.
+    int peek();
+    void raise(int error) const;
+
+    std::string m_path;
+    int m_fd = -1;
+    std::string m_buffer;
+    const char* m_next = nullptr;
+    const char* m_end = nullptr;
+    bool m_ended = false; ///< a byte 26 or the end of the file has been met
+};
+
+} // namespace vondrel

@@ -1,0 +1,134 @@
+#include "ErrorAssertions.h"
+#include "ObjectsListCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vondrel {
+namespace {
+
+std::vector<std::string> namesOf(const ObjectsList& list)
+{
+    return {list.names().begin(), list.names().end()};
+}
+
+struct FileCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> names;
+};
+
+TEST(ReadObjectsList, ReadsTheCountThenOneNamePerLine)
+{
+    const FileCase cases[] = {
+        {"the example", "2\r\npine\r\nyoung birch\r\n", {"pine", "young birch"}},
+        {"blanks and empty lines before N", "  \r\n\r\n\t 3\r\na\r\nb\r\nc", {"a", "b", "c"}},
+        {"text after N on its line", "3 names\r\na\r\nb\r\nc\r\n", {"a", "b", "c"}},
+        {"hexadecimal N", "$2\r\na\r\nb\r\n", {"a", "b"}},
+        {"0x form", "0x1\r\na\r\n", {"a"}},
+        {"more names announced than lines", "4\r\na\r\nb", {"a", "b", "", ""}},
+        {"blanks inside and after names kept", "2 x\r\n  a b \r\nc   ", {"  a b ", "c   "}},
+        {"line feeds alone belong to the name", "1\r\na\nb\r\n", {"a\nb"}},
+        {"the single line 0", "0\r\n", {}},
+        {"empty file", "", {}},
+        {"blanks and line ends only", "  \r\n \r\n", {}},
+        {"byte 26 ends the names", "2\r\na\x1a" "b\r\n", {"a", ""}},
+        {"N cut after 32 characters", std::string(31, '0') + "2999\r\na\r\nb\r\n", {"a", "b"}},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectsList list;
+        std::vector<std::string> shown;
+        std::size_t countWhenStored = 99;
+        TextReader file = TextReader::fromBytes(c.bytes);
+        readObjectsList(file, list,
+                        {[&](std::size_t count) {
+                             countWhenStored = count;
+                             EXPECT_TRUE(shown.empty()) << "the count comes before any name";
+                         },
+                         [&](const std::string& name) { shown.push_back(name); }});
+        EXPECT_EQ(namesOf(list), c.names);
+        EXPECT_EQ(shown, c.names);
+        EXPECT_EQ(countWhenStored, c.names.size());
+    }
+
+    ObjectsList wide;
+    TextReader file = TextReader::fromBytes("300\r\n");
+    readObjectsList(file, wide);
+    EXPECT_EQ(wide.count(), 44u); // the low 8 bits of 300
+}
+
+TEST(ReadObjectsList, RefusesABadCountWithTheListUnchanged)
+{
+    struct BadCase {
+        std::string bytes;
+        const char* message;
+    };
+    const BadCase cases[] = {
+        {"3names\r\na\r\n", "Invalid numeric input"},
+        {"2.5\r\n", "Invalid numeric input"},
+        {"+\r\n", "Invalid numeric input"},
+        {"-1\r\na\r\n", "Count 255 is above 50, the most the objects list holds"},
+        {"51\r\n", "Count 51 is above 50, the most the objects list holds"},
+    };
+    for (const BadCase& c : cases) {
+        ObjectsList list;
+        list.setCount(1);
+        list.setSlot(0, "kept");
+        bool countStored = false;
+        TextReader file = TextReader::fromBytes(c.bytes);
+        try {
+            readObjectsList(file, list, {[&](std::size_t) { countStored = true; }, {}});
+            ADD_FAILURE() << "no error for " << c.bytes;
+        } catch (const CommandError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        EXPECT_FALSE(countStored);
+        EXPECT_EQ(namesOf(list), std::vector<std::string>{"kept"});
+    }
+}
+
+TEST(FillNumbered, AppendsStartPlusK)
+{
+    struct NumberCase {
+        std::int32_t count;
+        std::int32_t start;
+        const char* base;
+        std::vector<std::string> names;
+    };
+    const NumberCase cases[] = {
+        {3, 1, "pine", {"pine1", "pine2", "pine3"}},
+        {2, 0, "oak", {"oak0", "oak1"}},
+        {2, 300, "oak", {"oak44", "oak45"}}, // Start keeps its low 8 bits
+        {2, -1, "oak", {"oak255", "oak256"}}, // and the sum is a plain integer sum
+        {2, 0, "", {"0", "1"}},
+        {0, 5, "x", {}},
+    };
+    for (const NumberCase& c : cases) {
+        ObjectsList list;
+        list.setCount(c.count);
+        fillNumbered(list, c.base, c.start);
+        EXPECT_EQ(namesOf(list), c.names);
+    }
+}
+
+TEST(DisplayText, ReadsUtf8OrElseWindows1252)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"pine", "pine"},
+        {"\xC3\x86r\xC3\xB8", "\xC3\x86r\xC3\xB8"},            // valid UTF-8 stays
+        {"\xC6r\xF8", "\xC3\x86r\xC3\xB8"},                    // the same name in Windows-1252
+        {"caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},           // 0x80 is the euro sign
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                      // an overlong form is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},       // nor is a surrogate
+        {"\x81", "\xC2\x81"},                                  // unassigned bytes keep their code
+        {"", ""},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(displayText(bytes), text) << testing::PrintToString(bytes);
+}
+
+} // namespace
+} // namespace vondrel

@@ -1,0 +1,103 @@
+#include "ErrorAssertions.h"
+#include "TextReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vondrel {
+namespace {
+
+std::vector<std::string> readAllLines(TextReader& reader)
+{
+    std::vector<std::string> lines;
+    while (!reader.atEnd())
+        lines.push_back(reader.readLine());
+    return lines;
+}
+
+struct LinesCase {
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST(TextReader, EndsLinesAtCarriageReturns)
+{
+    const LinesCase cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\nb\r\n", {"a\nb"}}, // a line feed alone is part of the line
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"abc", {"abc"}}, // no line end after the last line
+        {"a\x1a" "b\r\n", {"a"}}, // byte 26 ends the file
+        {"a\r\n\x1a" "b", {"a"}},
+        {"\x1a", {}},
+        {"", {}},
+        {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+    };
+    for (const LinesCase& c : cases) {
+        TextReader reader = TextReader::fromBytes(c.bytes);
+        EXPECT_EQ(readAllLines(reader), c.lines) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(reader.readLine(), "") << "past the end a line reads empty";
+    }
+}
+
+class TextFileTest : public testing::Test {
+protected:
+    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vondrel-reader";
+
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string write(const std::string& name, const std::string& bytes)
+    {
+        const auto path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+};
+
+TEST_F(TextFileTest, ReadsLongLinesAcrossItsBuffer)
+{
+    // The first line end falls across the buffer's edge, between CR and LF.
+    const std::string first(65535, 'x');
+    const std::string second(200'000, 'y');
+    TextReader reader(write("long.txt", first + "\r\n" + second + "\r\nend"));
+    EXPECT_EQ(readAllLines(reader), (std::vector<std::string>{first, second, "end"}));
+}
+
+TEST_F(TextFileTest, RaisesTheMessageForEachErrorItCanMeet)
+{
+    EXPECT_THROW_MSG(TextReader((folder / "missing.qvl").string()), InOutError, "File not found");
+    EXPECT_THROW_MSG(TextReader((folder / "no-such-folder" / "list.qvl").string()), InOutError,
+                     "Invalid filename");
+    EXPECT_THROW_MSG(TextReader(folder.string()), InOutError, "File access denied");
+    const std::string file = write("plain.txt", "x");
+    EXPECT_THROW_MSG(TextReader(file + "/list.qvl"), InOutError, "Invalid filename");
+}
+
+TEST(InOutMessage, MapsSystemErrors)
+{
+    struct MessageCase {
+        int error;
+        bool folderMissing;
+        const char* message;
+    };
+    const MessageCase cases[] = {
+        {ENOENT, false, "File not found"},   {ENOENT, true, "Invalid filename"},
+        {ENOTDIR, false, "Invalid filename"}, {EMFILE, false, "Too many open files"},
+        {ENFILE, false, "Too many open files"}, {EACCES, false, "File access denied"},
+        {EPERM, false, "File access denied"}, {EISDIR, false, "File access denied"},
+        {EIO, false, "I/O error 5"},          {EBUSY, false, "I/O error 16"},
+    };
+    for (const MessageCase& c : cases)
+        EXPECT_EQ(inOutMessage(c.error, c.folderMissing), c.message) << c.error;
+}
+
+} // namespace
+} // namespace vondrel
