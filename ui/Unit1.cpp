@@ -1,11 +1,15 @@
 #include "Unit1.h"
 
 #include "ErrorBox.h"
+#include "Conversions.h"
 #include "Memo.h"
+#include "ObjectsListCommands.h"
+#include "OpenDialog.h"
 #include "RowGenerator.h"
 #include "SpinEdit.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -91,6 +95,11 @@ std::string utf8(const QLineEdit* field)
     return field->text().toStdString();
 }
 
+QString shown(const std::string& name)
+{
+    return QString::fromStdString(vondrel::displayText(name));
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
@@ -123,6 +132,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button3 = button<QPushButton>(content, "Button3", 16, 600, 145, 25, "Wall clearer");
     Button3->setEnabled(false);
     Button6 = button<QPushButton>(content, "Button6", 168, 600, 161, 25, "Copy to Clipboard");
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->setObjectName("OpenDialog1");
     setTabOrder();
 
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
@@ -136,6 +147,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { run(&TForm1::CheckBox1Click); });
     connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm1::Button1Click); });
     connect(Button2, &QPushButton::clicked, this, [this] { run(&TForm1::Button2Click); });
+    connect(Button4, &QPushButton::clicked, this, [this] { run(&TForm1::Button4Click); });
+    connect(Button5, &QPushButton::clicked, this, [this] { run(&TForm1::Button5Click); });
     connect(Button6, &QPushButton::clicked, this, [this] { run(&TForm1::Button6Click); });
     connect(Button7, &QPushButton::clicked, this, [this] { run(&TForm1::Button7Click); });
 
@@ -326,14 +339,49 @@ void TForm1::Button1Click()
     // Read at each "Make", so that a change of regional settings takes effect at once.
     const std::string separator = QLocale::system().decimalPoint().toStdString();
 
+    // Names are kept as their bytes; the lines carry them as the list shows them.
+    std::vector<std::string> names;
+    for (const std::string& name : m_objectsList.names())
+        names.push_back(vondrel::displayText(name));
+
     std::string lines;
     const auto collect = [&lines](std::string_view line) { lines.append(line); };
     try {
-        vondrel::generateRow(fields, m_objectsList.names(), m_random, separator, collect);
+        vondrel::generateRow(fields, names, m_random, separator, collect);
     } catch (...) {
         // The lines made before the error belong in the list before the error box shows.
         Memo1->appendLines(std::move(lines));
         throw;
     }
     Memo1->appendLines(std::move(lines));
+}
+
+void TForm1::showObjectsCount()
+{
+    Label13->setText("Objects list - " + QString::number(m_objectsList.count()));
+    Label13->adjustSize();
+}
+
+void TForm1::Button5Click()
+{
+    Memo2->clear();
+    m_objectsList.setCount(vondrel::convertInteger(utf8(SpinEdit1)));
+    showObjectsCount();
+    vondrel::fillNumbered(m_objectsList, utf8(Edit5), vondrel::convertInteger(utf8(SpinEdit2)));
+    for (const std::string& name : m_objectsList.names())
+        Memo2->appendLine(shown(name));
+}
+
+void TForm1::Button4Click()
+{
+    Memo2->clear();
+    const std::optional<QString> chosen = OpenDialog1->execute();
+    if (!chosen)
+        return;
+    Label12->setText(*chosen);
+    Label12->adjustSize();
+    vondrel::TextReader file(QFile::encodeName(*chosen).toStdString());
+    vondrel::readObjectsList(file, m_objectsList,
+                             {[this](std::size_t) { showObjectsCount(); },
+                              [this](const std::string& name) { Memo2->appendLine(shown(name)); }});
 }

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TMemo;
+class TOpenDialog;
 class TSpinEdit;
 
 class TForm1 : public QWidget {
@@ -67,12 +68,15 @@ public:
     QPushButton* Button7;
     TMemo* Memo1;
     TMemo* Memo2;
+    TOpenDialog* OpenDialog1;
 
     void RadioButton1Click();
     void RadioButton2Click();
     void CheckBox1Click();
     void Button1Click();
     void Button2Click();
+    void Button4Click();
+    void Button5Click();
     void Button6Click();
     void Button7Click();
 
@@ -89,6 +93,7 @@ private:
     void buildSettings();
     void buildResult();
     void setTabOrder();
+    void showObjectsCount();
 
     vondrel::ObjectsList m_objectsList;
     vondrel::PlacementRandom m_random;

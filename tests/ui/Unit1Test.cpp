@@ -2,12 +2,15 @@
 // the error box and the spin edit.
 #include "ErrorBox.h"
 #include "Memo.h"
+#include "OpenDialog.h"
 #include "SpinEdit.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -38,6 +43,42 @@ QString captionOf(const QWidget* widget)
         return memo->text();
     return {};
 }
+
+/// Meets the next modal window of type Window: act runs on it once the window's own event loop
+/// is running (the second poll that sees it), so that closing it really ends that loop. A window
+/// still up after ten seconds is closed, so a broken test fails instead of hanging.
+template <typename Window>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(Window*)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start(20);
+        m_deadline.start();
+    }
+    bool answered() const { return m_answered; }
+
+private:
+    void poll()
+    {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (window && window == m_seen) {
+            m_poll.stop();
+            m_answered = true;
+            m_act(window);
+            return;
+        }
+        m_seen = window;
+        if (m_deadline.hasExpired(10'000) && QApplication::activeModalWidget())
+            QApplication::activeModalWidget()->close();
+    }
+
+    std::function<void(Window*)> m_act;
+    QTimer m_poll;
+    QElapsedTimer m_deadline;
+    QPointer<Window> m_seen;
+    bool m_answered = false;
+};
 
 struct BoxSeen {
     QString caption;
@@ -72,6 +113,51 @@ private:
 
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+    QTemporaryDir files;
+    QStringList offered; ///< what the open dialog offered at each call
+
+    /// Answers the next open dialogs with these paths (an empty one cancels).
+    void answerDialog(QStringList answers)
+    {
+        TOpenDialog::setHook([this, answers](const QString& offer) mutable -> std::optional<QString> {
+            offered << offer;
+            if (answers.isEmpty() || answers.first().isEmpty()) {
+                if (!answers.isEmpty())
+                    answers.removeFirst();
+                return std::nullopt;
+            }
+            return answers.takeFirst();
+        });
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    /// The names that "Make" put at the ends of its lines.
+    QSet<QString> namesMade()
+    {
+        form->Button2->click();
+        form->Button1->click();
+        QSet<QString> names;
+        for (const QString& line : resultLines())
+            names << line.mid(line.indexOf(" 0.0 0.0 0.0 ") + 13);
+        return names;
+    }
+
+    void makeList(const char* base, const char* count, const char* start)
+    {
+        form->Edit5->setText(base);
+        form->SpinEdit1->setText(count);
+        form->SpinEdit2->setText(start);
+        click(form->Button5);
+    }
+
 private slots:
     void init()
     {
@@ -89,6 +175,8 @@ private slots:
     {
         form.reset();
         ErrorBox::setHook({});
+        TOpenDialog::setHook({});
+        offered.clear();
         for (QWidget* window : QApplication::topLevelWidgets())
             QVERIFY2(!window->isVisible(), qPrintable("stray window " + window->objectName()));
     }
@@ -345,12 +433,7 @@ private slots:
         bool modal = false;
         int buttons = 0;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
+        ModalAnswer<QMessageBox> answer([&](QMessageBox* box) {
             title = box->windowTitle();
             text = box->text();
             modal = box->windowModality() == Qt::ApplicationModal;
@@ -358,9 +441,9 @@ private slots:
             icon = box->icon();
             box->button(QMessageBox::Ok)->click();
         });
-        poll.start(20);
         form->Edit1->setText("abc");
         click(form->Button1);
+        QVERIFY(answer.answered());
         QCOMPARE(text, QString("'abc' is not a valid floating point value."));
         QCOMPARE(title, ErrorBox::applicationTitle());
         QVERIFY(modal);
@@ -432,7 +515,165 @@ private slots:
         form->Edit1->setFocus();
         QCOMPARE(spin->text(), QString("abc"));
     }
+
+    void makeList_data();
+    void makeList();
+    void makeListLowersTheCount();
+    void makeListFailures();
+    void makeListFromFile();
+    void makeListFromFileCancelled();
+    void makeListFromFileErrors_data();
+    void makeListFromFileErrors();
+    void realOpenDialog();
 };
+
+
+void TForm1Test::makeList_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("oak 2 from 0") << "oak" << "2" << "0" << "oak0\r\noak1\r\n";
+    QTest::newRow("start 300") << "oak" << "2" << "300" << "oak44\r\noak45\r\n";
+    QTest::newRow("start -1") << "oak" << "1" << "-1" << "oak255\r\n";
+    QTest::newRow("empty base") << "" << "2" << "0" << "0\r\n1\r\n";
+    QTest::newRow("defaults") << "Enter name" << "0" << "0" << "";
+}
+
+void TForm1Test::makeList()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, count);
+    QFETCH(QString, start);
+    QFETCH(QString, shown);
+    makeList(qPrintable(base), qPrintable(count), qPrintable(start));
+    QVERIFY(boxes.empty());
+    QCOMPARE(form->Memo2->text(), shown);
+    QCOMPARE(form->Label13->text(), "Objects list - " + count);
+    QCOMPARE(form->objectsList().count(), static_cast<std::size_t>(count.toInt()));
+}
+
+void TForm1Test::makeListLowersTheCount()
+{
+    makeList("pine", "8", "0");
+    makeList("oak", "5", "0");
+    QCOMPARE(form->Label13->text(), QString("Objects list - 5"));
+    QCOMPARE(form->Memo2->text().count("\r\n"), 5);
+    QCOMPARE(form->objectsList().slot(7), std::string("pine7")); // kept, but not drawn
+    QCOMPARE(namesMade(), (QSet<QString>{"oak0", "oak1", "oak2", "oak3", "oak4"}));
+}
+
+void TForm1Test::makeListFailures()
+{
+    makeList("oak", "2", "0");
+    makeList("pine", "abc", "0"); // fails at once: nothing but the display changes
+    QCOMPARE(boxes.back().text, QString("'abc' is not a valid integer value."));
+    QCOMPARE(form->Memo2->text(), QString());
+    QCOMPARE(form->Label13->text(), QString("Objects list - 2"));
+
+    makeList("pine", "60", "0"); // above the slots: refused before anything is written
+    QCOMPARE(boxes.back().text, QString("Count 60 is above 50, the most the objects list holds."));
+    QCOMPARE(form->Label13->text(), QString("Objects list - 2"));
+    QCOMPARE(form->objectsList().count(), std::size_t{2});
+
+    makeList("pine", "3", "x"); // fails after the count is stored and shown
+    QCOMPARE(boxes.back().text, QString("'x' is not a valid integer value."));
+    QCOMPARE(form->Label13->text(), QString("Objects list - 3"));
+    QCOMPARE(form->Memo2->text(), QString());
+    form->SpinEdit2->setText("0"); // "Make" converts it too
+    QCOMPARE(namesMade(), (QSet<QString>{"oak0", "oak1", ""}));
+}
+
+void TForm1Test::makeListFromFile()
+{
+    const QString path = writeFile("trees.qvl", "2\r\npine\r\nyoung birch\r\n\xC6r\xF8\r\n");
+    answerDialog({path});
+    click(form->Button4);
+    QVERIFY(boxes.empty());
+    QCOMPARE(form->Label12->text(), path);
+    QCOMPARE(form->Label13->text(), QString("Objects list - 2"));
+    QCOMPARE(form->Memo2->text(), QString("pine\r\nyoung birch\r\n"));
+    QCOMPARE(namesMade(), (QSet<QString>{"pine", "young birch"}));
+
+    // Windows-1252 names show as their authors wrote them.
+    answerDialog({writeFile("danish.qvl", "1\r\n\xC6r\xF8 \x80\r\n")});
+    click(form->Button4);
+    QCOMPARE(form->Memo2->text(), QString::fromUtf8("\xC3\x86r\xC3\xB8 \xE2\x82\xAC\r\n"));
+    QCOMPARE(namesMade(), (QSet<QString>{QString::fromUtf8("\xC3\x86r\xC3\xB8 \xE2\x82\xAC")}));
+}
+
+void TForm1Test::makeListFromFileCancelled()
+{
+    const QString path = writeFile("trees.qvl", "1\r\npine\r\n");
+    answerDialog({path, ""});
+    click(form->Button4);
+    click(form->Button4); // cancelled: the display empties, the list stays
+    QCOMPARE(offered, (QStringList{"", path})); // the last path is offered again
+    QCOMPARE(form->Memo2->text(), QString());
+    QCOMPARE(form->Label13->text(), QString("Objects list - 1"));
+    QCOMPARE(form->Label12->text(), path);
+    QCOMPARE(namesMade(), QSet<QString>{"pine"});
+}
+
+void TForm1Test::makeListFromFileErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file is written
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("missing file") << "missing.qvl" << QByteArray() << "File not found.";
+    QTest::newRow("missing folder") << "none/list.qvl" << QByteArray() << "Invalid filename.";
+    QTest::newRow("3names") << "bad.qvl" << QByteArray("3names\r\na\r\n") << "Invalid numeric input.";
+    QTest::newRow("count 255") << "many.qvl" << QByteArray("-1\r\n")
+                               << "Count 255 is above 50, the most the objects list holds.";
+}
+
+void TForm1Test::makeListFromFileErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    makeList("oak", "1", "0");
+    const QString path = bytes.isEmpty() ? files.filePath(name) : writeFile(name, bytes);
+    answerDialog({path});
+    click(form->Button4);
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].text, shown);
+    QCOMPARE(form->Label12->text(), path);
+    QCOMPARE(form->Memo2->text(), QString());
+    QCOMPARE(form->Label13->text(), QString("Objects list - 1"));
+    QCOMPARE(namesMade(), QSet<QString>{"oak0"});
+}
+
+void TForm1Test::realOpenDialog()
+{
+    const QString path = writeFile("real.qvl", "1\r\nbirch\r\n");
+    QStringList filters;
+    bool modal = false;
+    QPoint position;
+    QSize size;
+    ModalAnswer<QFileDialog> answer([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        modal = dialog->windowModality() == Qt::ApplicationModal;
+        position = dialog->pos();
+        size = dialog->size();
+        // As a user does: type the name, press Enter.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    click(form->Button4);
+    QVERIFY(answer.answered());
+    QCOMPARE(filters, QStringList{"qvl - quelvane file (*.qvl)"});
+    QVERIFY(modal);
+    const QRect area = form->screen()->availableGeometry();
+    QCOMPARE(position.x(), area.x() + (area.width() - size.width()) / 2);
+    QCOMPARE(position.y(), area.y() + (area.height() - size.height()) / 3);
+    QVERIFY(boxes.empty());
+    QCOMPARE(form->Memo2->text(), QString("birch\r\n"));
+    QCOMPARE(form->OpenDialog1->fileName(), path);
+}
 
 QTEST_MAIN(TForm1Test)
 #include "Unit1Test.moc"
