@@ -488,11 +488,19 @@ private slots:
     {
         TSpinEdit* spin = form->SpinEdit2;
         spin->setText("0");
+        QElapsedTimer held;
+        QList<qint64> steppedAt;
+        QObject listening;
+        connect(spin, &QLineEdit::textChanged, &listening, [&] { steppedAt << held.elapsed(); });
+        held.start();
         QTest::mousePress(spin->upButton(), Qt::LeftButton);
-        QTest::qWait(300);
-        QCOMPARE(spin->text(), QString("0")); // no repeat before 400 ms
-        QTRY_VERIFY_WITH_TIMEOUT(spin->text().toInt() >= 2, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(steppedAt.size() >= 2, 5000);
         QTest::mouseRelease(spin->upButton(), Qt::LeftButton);
+        // Timers never fire early: the first repeat comes 400 ms after the press at the soonest,
+        // the next 100 ms after that.
+        QVERIFY2(steppedAt[0] >= 400, qPrintable(QString::number(steppedAt[0])));
+        QVERIFY(steppedAt[1] - steppedAt[0] >= 90);
+        QCOMPARE(spin->text().toInt(), steppedAt.size());
     }
 
     void spinEditKeyFilter()

@@ -37,7 +37,12 @@ click() { # a point in the window's client area
 click $((16 + 600 + 37)) $((16 + 184 + 12)) # "Make", inside " Settings "
 click $((168 + 80)) $((600 + 12))           # "Copy to Clipboard"
 
-timeout 10 xclip -o -selection clipboard >"$work/clipboard" || fail "nothing on the clipboard"
+# The clicks are handled in the program's own time: wait for the copy to arrive.
+for _ in $(seq 50); do
+  timeout 5 xclip -o -selection clipboard >"$work/clipboard" 2>/dev/null || true
+  [[ $(wc -l <"$work/clipboard") -ge 101 ]] && break
+  sleep 0.2
+done
 lines=$(wc -l <"$work/clipboard")
 returns=$(tr -cd '\r' <"$work/clipboard" | wc -c)
 [[ $lines == 101 && $returns == 101 ]] || fail "$lines lines, $returns carriage returns"
