@@ -12,7 +12,6 @@
 namespace vondrel {
 namespace {
 
-constexpr char kEndOfFile = 26;
 constexpr std::size_t kBufferSize = 1 << 16;
 
 bool folderOfPathMissing(const std::string& path)
@@ -69,13 +68,14 @@ TextReader TextReader::fromBytes(std::string_view bytes)
     TextReader reader;
     reader.m_next = bytes.data();
     reader.m_end = bytes.data() + bytes.size();
+    reader.findEndOfFile();
     return reader;
 }
 
 TextReader::TextReader(TextReader&& other) noexcept
     : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
       m_buffer(std::move(other.m_buffer)), m_next(other.m_next), m_end(other.m_end),
-      m_ended(other.m_ended)
+      m_endOfFile(other.m_endOfFile), m_ended(other.m_ended)
 {
     // A 64 KiB buffer lives on the heap, so its storage moves with it and the pointers hold.
 }
@@ -92,12 +92,8 @@ void TextReader::raise(int error) const
     throw InOutError(inOutMessage(error, folderMissing));
 }
 
-bool TextReader::fill()
+bool TextReader::refill()
 {
-    if (m_ended)
-        return false;
-    if (m_next < m_end)
-        return true;
     if (m_fd < 0) {
         m_ended = true;
         return false;
@@ -110,48 +106,65 @@ bool TextReader::fill()
         raise(errno);
     m_next = m_buffer.data();
     m_end = m_next + got;
+    findEndOfFile();
     if (got == 0)
         m_ended = true;
     return got > 0;
 }
 
-int TextReader::peek()
+void TextReader::findEndOfFile()
 {
-    if (!fill())
-        return -1;
-    if (*m_next == kEndOfFile) {
-        m_ended = true;
-        return -1;
-    }
-    return static_cast<unsigned char>(*m_next);
+    // One search a buffer, so that each line needs to look for its line end only.
+    const void* found = m_next == m_end ? nullptr
+                                        : std::memchr(m_next, kEndOfFileByte,
+                                                      static_cast<std::size_t>(m_end - m_next));
+    m_endOfFile = found ? static_cast<const char*>(found) : m_end;
 }
 
-bool TextReader::atEnd()
+std::string_view TextReader::readLineView(std::string& storage)
 {
-    return peek() < 0;
+    storage.clear();
+    bool stored = false;
+    while (fill()) {
+        const char* stop = static_cast<const char*>(
+            std::memchr(m_next, '\r', static_cast<std::size_t>(m_endOfFile - m_next)));
+        if (!stop) {
+            stop = m_endOfFile;
+            m_ended = stop != m_end; // a byte 26 before the line end ends the file there
+        }
+        std::string_view piece(m_next, static_cast<std::size_t>(stop - m_next));
+        m_next = stop;
+        if (stop == m_end && !m_ended) { // the line goes on in the next buffer
+            storage.append(piece);
+            stored = true;
+            continue;
+        }
+        if (!m_ended) {
+            ++m_next; // the carriage return
+            if (m_next == m_end) {
+                // Its line feed may be in the next buffer, which overwrites this one.
+                storage.append(piece);
+                stored = true;
+                piece = {};
+                if (peek() == '\n')
+                    ++m_next;
+            } else if (*m_next == '\n') {
+                ++m_next;
+            }
+        }
+        if (!stored)
+            return piece;
+        storage.append(piece);
+        return storage;
+    }
+    return storage;
 }
 
 void TextReader::readLine(std::string& line)
 {
-    line.clear();
-    while (fill()) {
-        // Copy the run up to the next carriage return or end-of-file byte in one go.
-        const char* stop = m_next;
-        while (stop < m_end && *stop != '\r' && *stop != kEndOfFile)
-            ++stop;
-        line.append(m_next, stop);
-        m_next = stop;
-        if (stop == m_end)
-            continue;
-        if (*stop == kEndOfFile) {
-            m_ended = true;
-            return;
-        }
-        ++m_next; // the carriage return
-        if (peek() == '\n')
-            ++m_next;
-        return;
-    }
+    std::string storage;
+    const std::string_view view = readLineView(storage);
+    line.assign(view);
 }
 
 std::string TextReader::readLine()
@@ -183,6 +196,14 @@ void TextReader::skipLine()
             return;
         }
     }
+}
+
+bool TextReader::isSameFile(const std::string& path) const
+{
+    struct stat mine {};
+    struct stat other {};
+    return m_fd >= 0 && fstat(m_fd, &mine) == 0 && stat(path.c_str(), &other) == 0 &&
+           mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
 } // namespace vondrel

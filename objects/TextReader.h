@@ -40,21 +40,48 @@ public:
     ~TextReader();
 
     /// True when no character is left (at the end of the bytes or at a byte 26).
-    bool atEnd();
+    bool atEnd() { return peek() < 0; }
     /// The next line without its line end; at the end, an empty line.
     std::string readLine();
     void readLine(std::string& line);
+    /// The same without a copy where the line lies whole in the buffer: the view stays valid
+    /// until the next read; storage holds lines that cross the buffer's edge.
+    std::string_view readLineView(std::string& storage);
+    /// For streaming: false at the end, else the next line as readLineView gives it.
+    bool nextLine(std::string_view& line, std::string& storage)
+    {
+        if (atEnd())
+            return false;
+        line = readLineView(storage);
+        return true;
+    }
     /// Skips blanks and control characters, then takes the run of at most maxLength characters
     /// up to the next blank or control character.
     std::string readItem(std::size_t maxLength);
     /// Skips the rest of the current line, its line end included.
     void skipLine();
+    /// Whether path names this very file (same device and inode: links count too).
+    bool isSameFile(const std::string& path) const;
 
 private:
+    static constexpr char kEndOfFileByte = 26;
+
     TextReader() = default;
-    bool fill();
+    /// True when a character is buffered; refills the buffer when it is used up.
+    bool fill() { return !m_ended && (m_next < m_end || refill()); }
+    bool refill();
+    void findEndOfFile();
     /// The next character, or -1 at the end.
-    int peek();
+    int peek()
+    {
+        if (!fill())
+            return -1;
+        if (*m_next == kEndOfFileByte) {
+            m_ended = true;
+            return -1;
+        }
+        return static_cast<unsigned char>(*m_next);
+    }
     void raise(int error) const;
 
     std::string m_path;
@@ -62,6 +89,7 @@ private:
     std::string m_buffer;
     const char* m_next = nullptr;
     const char* m_end = nullptr;
+    const char* m_endOfFile = nullptr; ///< the first byte 26 in the buffer, or m_end
     bool m_ended = false; ///< a byte 26 or the end of the file has been met
 };
 

@@ -7,9 +7,12 @@
 #include "OpenDialog.h"
 #include "RowGenerator.h"
 #include "SpinEdit.h"
+#include "WallClearer.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -147,6 +150,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { run(&TForm1::CheckBox1Click); });
     connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm1::Button1Click); });
     connect(Button2, &QPushButton::clicked, this, [this] { run(&TForm1::Button2Click); });
+    connect(Button3, &QPushButton::clicked, this, [this] { run(&TForm1::Button3Click); });
     connect(Button4, &QPushButton::clicked, this, [this] { run(&TForm1::Button4Click); });
     connect(Button5, &QPushButton::clicked, this, [this] { run(&TForm1::Button5Click); });
     connect(Button6, &QPushButton::clicked, this, [this] { run(&TForm1::Button6Click); });
@@ -384,4 +388,15 @@ void TForm1::Button4Click()
     vondrel::readObjectsList(file, m_objectsList,
                              {[this](std::size_t) { showObjectsCount(); },
                               [this](const std::string& name) { Memo2->appendLine(shown(name)); }});
+}
+
+void TForm1::Button3Click()
+{
+    const std::optional<QString> chosen = OpenDialog1->execute();
+    if (!chosen)
+        return;
+    // Made beside the chosen file, where a dialog that moves the working directory puts it.
+    const QString output = QFileInfo(*chosen).absoluteDir().filePath("wall2.txt");
+    vondrel::clearWalls(QFile::encodeName(*chosen).toStdString(),
+                        QFile::encodeName(output).toStdString());
 }

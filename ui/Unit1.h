@@ -75,6 +75,7 @@ public:
     void CheckBox1Click();
     void Button1Click();
     void Button2Click();
+    void Button3Click();
     void Button4Click();
     void Button5Click();
     void Button6Click();

@@ -496,10 +496,10 @@ private slots:
         QTest::mousePress(spin->upButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(steppedAt.size() >= 2, 5000);
         QTest::mouseRelease(spin->upButton(), Qt::LeftButton);
-        // Timers never fire early: the first repeat comes 400 ms after the press at the soonest,
-        // the next 100 ms after that.
-        QVERIFY2(steppedAt[0] >= 400, qPrintable(QString::number(steppedAt[0])));
-        QVERIFY(steppedAt[1] - steppedAt[0] >= 90);
+        // The first repeat comes 400 ms after the press, the next 100 ms after that; the
+        // button's coarse timer may fire up to 5 % early, never more.
+        QVERIFY2(steppedAt[0] >= 380, qPrintable(QString::number(steppedAt[0])));
+        QVERIFY2(steppedAt[1] - steppedAt[0] >= 95, qPrintable(QString::number(steppedAt[1])));
         QCOMPARE(spin->text().toInt(), steppedAt.size());
     }
 
@@ -533,6 +533,7 @@ private slots:
     void makeListFromFileErrors_data();
     void makeListFromFileErrors();
     void realOpenDialog();
+    void wallClearer();
 };
 
 
@@ -681,6 +682,28 @@ void TForm1Test::realOpenDialog()
     QVERIFY(boxes.empty());
     QCOMPARE(form->Memo2->text(), QString("birch\r\n"));
     QCOMPARE(form->OpenDialog1->fileName(), path);
+}
+
+void TForm1Test::wallClearer()
+{
+    const QString walls = writeFile("walls.txt", "1,a,b,2049,3,c,d,e,f,g,0\r\n1,a,b,2050,3,c,d,e,f,g,0");
+    const QString output = files.filePath("wall2.txt");
+    QFile::remove(output);
+    answerDialog({"", walls});
+    form->Button3Click(); // cancelled: nothing happens
+    QVERIFY(!QFile::exists(output));
+    // The button stays disabled for the run, but a click on it runs the command.
+    QVERIFY(!form->Button3->isEnabled());
+    form->Button3->setEnabled(true);
+    click(form->Button3);
+    QVERIFY(boxes.empty());
+    QFile result(output);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), QByteArray("1,a,b,2049,3,c,d,e,f,g,131072\r\n1,a,b,2050,3,c,d,e,f,g,0\r\n"));
+
+    answerDialog({output}); // the output itself: refused, left as it is
+    click(form->Button3);
+    QCOMPARE(boxes.back().text, QString("File access denied."));
 }
 
 QTEST_MAIN(TForm1Test)

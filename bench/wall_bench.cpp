@@ -1,0 +1,59 @@
+// The wall clearer over a generated 200 MB wall file: bytes per second, and the peak resident
+// memory, which must not grow with the file.
+#include "WallClearer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / "vondrel-wall-bench";
+constexpr std::size_t kFileBytes = 200u << 20;
+
+/// Records like the ones level editors write: numbers and short names, a fifth of them walls
+/// that the rule changes.
+std::string makeWallFile()
+{
+    std::filesystem::create_directories(kFolder);
+    const std::string path = (kFolder / "walls.txt").string();
+    if (std::filesystem::exists(path) && std::filesystem::file_size(path) >= kFileBytes)
+        return path;
+    std::mt19937 generator(3);
+    std::uniform_int_distribution<int> coordinate(-50000, 50000);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    for (std::size_t written = 0; written < kFileBytes; written += line.size()) {
+        const int kind = pick(generator) < 2 ? 2049 : 2000 + pick(generator);
+        line = std::to_string(written % 9973) + "," + std::to_string(coordinate(generator)) + "," +
+               std::to_string(coordinate(generator)) + "," + std::to_string(kind) + "," +
+               std::to_string(pick(generator)) + ",wall_" + std::to_string(pick(generator)) +
+               "," + std::to_string(coordinate(generator)) + ",0,128,1," +
+               (pick(generator) < 5 ? "0" : std::to_string(coordinate(generator))) + "\r\n";
+        out << line;
+    }
+    return path;
+}
+
+void clearWallFile(benchmark::State& state)
+{
+    const std::string input = makeWallFile();
+    const std::string output = (kFolder / "wall2.txt").string();
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(input));
+    for (auto _ : state)
+        vondrel::clearWalls(input, output);
+    state.SetBytesProcessed(state.iterations() * bytes);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(clearWallFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

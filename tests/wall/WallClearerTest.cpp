@@ -1,0 +1,163 @@
+#include "ErrorAssertions.h"
+#include "TextReader.h"
+#include "WallClearer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace vondrel {
+namespace {
+
+struct LineCase {
+    std::string line;
+    std::string expected; ///< the output line, or the error's message
+    bool fails = false;
+};
+
+TEST(ClearWallLine, AppliesTheRuleAndRefusesWhatIsNoRecord)
+{
+    const auto error = [](std::string message) { return LineCase{{}, std::move(message), true}; };
+    const auto fails = [&error](std::string line, std::string message) {
+        LineCase c = error(std::move(message));
+        c.line = std::move(line);
+        return c;
+    };
+    const LineCase cases[] = {
+        {"1,a,b,2049,3,c,d,e,f,g,0", "1,a,b,2049,3,c,d,e,f,g,131072"},
+        {"1,a,b,2056,1,c,d,e,f,g,0", "1,a,b,2056,1,c,d,e,f,g,131072"},
+        {"1,a,b,2049,0,c,d,e,f,g,0", "1,a,b,2049,0,c,d,e,f,g,0"},  // Size not above 0
+        {"1,a,b,2049,-1,c,d,e,f,g,0", "1,a,b,2049,-1,c,d,e,f,g,0"},
+        {"1,a,b,2050,3,c,d,e,f,g,0", "1,a,b,2050,3,c,d,e,f,g,0"},  // Kind does not match
+        {"1,a,b,2048,3,c,d,e,f,g,0", "1,a,b,2048,3,c,d,e,f,g,0"},
+        {"1,a,b,2049,3,c,d,e,f,g,5", "1,a,b,2049,3,c,d,e,f,g,5"},  // Last not 0
+        {"1,a,b,2050,3,c,d,e,f,g,007", "1,a,b,2050,3,c,d,e,f,g,7"}, // Last in plain decimal
+        {"1,a,b,2050,3,c,d,e,f,g, 5", "1,a,b,2050,3,c,d,e,f,g,5"},
+        {"1,a,b,2050,3,c,d,e,f,g,-0", "1,a,b,2050,3,c,d,e,f,g,0"},
+        {"1,a,b,2050,3,c,d,e,f,g,$10", "1,a,b,2050,3,c,d,e,f,g,16"},
+        {"1,a,b, 2049,$3,c,d,e,f,g, 0", "1,a,b, 2049,$3,c,d,e,f,g,131072"},
+        {" 1 , a b ,  ,2049,3, c ,d,e ,f, g ,0", " 1 , a b ,  ,2049,3, c ,d,e ,f, g ,131072"},
+        {",,,2049,3,,,,,,0", ",,,2049,3,,,,,,131072"},
+        fails("", "'' is not a valid integer value"),
+        fails("1,2,3", "'' is not a valid integer value"),    // Size and Kind empty
+        fails("1,2,3,2049", "'' is not a valid integer value"), // Kind empty
+        fails("1,a,b,2049,3,c,d,e,f,g", "'' is not a valid integer value"), // Last empty
+        fails("1,a,b,2049,3,c,d,e,f,g,0,1", "'0,1' is not a valid integer value"),
+        fails("1,a,b,x,y,c,d,e,f,g,z", "'x' is not a valid integer value"), // Kind first
+        fails("1,a,b,2049,3 ,c,d,e,f,g,0", "'3 ' is not a valid integer value"),
+        fails("1,a,b,2049,3,c,d,e,f,g,0 ", "'0 ' is not a valid integer value"),
+        fails("abc", "Line 7: a wall record needs 10 commas, this one has 0"),
+        fails("a,b", "Line 7: a wall record needs 10 commas, this one has 1"),
+        fails("1,2,3,4,5", "Line 7: a wall record needs 10 commas, this one has 4"),
+        fails("1,2,3,4,5,6,7,8,9", "Line 7: a wall record needs 10 commas, this one has 8"),
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE("line '" + c.line + "'");
+        std::string out = "before|";
+        if (c.fails) {
+            try {
+                clearWallLine(c.line, 7, out);
+                ADD_FAILURE() << "no error";
+            } catch (const CommandError& e) {
+                EXPECT_EQ(std::string(e.what()), c.expected);
+            }
+        } else {
+            clearWallLine(c.line, 7, out);
+            EXPECT_EQ(out, "before|" + c.expected);
+        }
+    }
+}
+
+class ClearWallsTest : public testing::Test {
+protected:
+    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vondrel-walls";
+    std::string input = (folder / "walls.txt").string();
+    std::string output = (folder / "wall2.txt").string();
+
+    void SetUp() override
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    static void write(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string read(const std::string& path)
+    {
+        std::ostringstream bytes;
+        bytes << std::ifstream(path, std::ios::binary).rdbuf();
+        return bytes.str();
+    }
+};
+
+const std::string kIn = "1,a,b,2049,3,c,d,e,f,g,0";
+const std::string kOut = "1,a,b,2049,3,c,d,e,f,g,131072";
+const std::string kSame = "2,a,b,7,3,c,d,e,f,g,9";
+
+TEST_F(ClearWallsTest, StreamsEveryLineWithItsLineEnd)
+{
+    struct FileCase {
+        std::string in;
+        std::string out;
+    };
+    const FileCase cases[] = {
+        {kIn + "\r\n" + kSame + "\r\n", kOut + "\r\n" + kSame + "\r\n"},
+        {kIn + "\r\n" + kSame, kOut + "\r\n" + kSame + "\r\n"}, // no line end after the last line
+        {kIn + "\r" + kSame + "\r", kOut + "\r\n" + kSame + "\r\n"},
+        {kIn + "\r\n" + kSame + "\x1a" + kIn + "\r\n", kOut + "\r\n" + kSame + "\r\n"},
+        {"", ""},
+    };
+    for (const FileCase& c : cases) {
+        write(input, c.in);
+        clearWalls(input, output);
+        EXPECT_EQ(read(output), c.out) << testing::PrintToString(c.in);
+    }
+}
+
+TEST_F(ClearWallsTest, KeepsTheLinesBeforeAnError)
+{
+    write(input, kIn + "\r\n" + kSame + "\r\nno record\r\n" + kIn + "\r\n");
+    EXPECT_THROW_MSG(clearWalls(input, output), WallError,
+                     "Line 3: a wall record needs 10 commas, this one has 0");
+    EXPECT_EQ(read(output), kOut + "\r\n" + kSame + "\r\n");
+
+    write(input, kIn + "\r\n\r\n" + kIn + "\r\n");
+    EXPECT_THROW_MSG(clearWalls(input, output), ConversionError,
+                     "'' is not a valid integer value");
+    EXPECT_EQ(read(output), kOut + "\r\n");
+}
+
+TEST_F(ClearWallsTest, ReplacesAnOldOutputButNeverItsOwnInput)
+{
+    write(output, std::string(10'000, 'x'));
+    write(input, kIn);
+    clearWalls(input, output);
+    EXPECT_EQ(read(output), kOut + "\r\n");
+
+    const std::string original = kIn + "\r\n";
+    write(output, original);
+    const std::string hardLink = (folder / "hard.txt").string();
+    const std::string symbolicLink = (folder / "soft.txt").string();
+    std::filesystem::create_hard_link(output, hardLink);
+    std::filesystem::create_symlink(output, symbolicLink);
+    for (const std::string& chosen : {output, hardLink, symbolicLink}) {
+        SCOPED_TRACE(chosen);
+        EXPECT_THROW_MSG(clearWalls(chosen, output), InOutError, "File access denied");
+        EXPECT_EQ(read(output), original);
+    }
+}
+
+TEST_F(ClearWallsTest, MissingInputCreatesNothing)
+{
+    EXPECT_THROW_MSG(clearWalls(input, output), InOutError, "File not found");
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+} // namespace
+} // namespace vondrel

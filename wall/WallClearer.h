@@ -1,0 +1,42 @@
+#pragma once
+// The wall clearer: copies a comma-separated wall file line by line into an output file, and on
+// the way sets the last field of some records to 131072.
+//
+// A record is one line of the wall file (read by TextReader's rules) with exactly ten commas.
+// Kind is the text between the third and the fourth comma, Size between the fourth and the fifth,
+// Last everything after the tenth; they are converted in that order with the integer conversion,
+// whose error ("'<text>' is not a valid integer value") ends the command. When Kind is 2049 or
+// 2056, Size is above 0 and Last is 0, Last becomes 131072. The output line is the input up to
+// and including the tenth comma, then Last in plain decimal, then CR LF; the other fields are
+// copied byte for byte.
+//
+// Lines that fail: an empty line, or one with two or three commas, or nine, has an empty Kind or
+// Last; one with more than ten commas has commas in Last: all raise the conversion error. Other
+// non-empty lines (no comma, one, or four to eight) raise WallError "Line <n>: a wall record
+// needs 10 commas, this one has <k>".
+//
+// clearWalls streams in constant memory. When an error ends it, both files are closed and the
+// output holds exactly the lines converted before the failing one. An output that is the input
+// itself (by device and inode) is refused with InOutError "File access denied" before anything
+// is created or emptied; any other existing output is replaced.
+
+#include "Errors.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vondrel {
+
+/// A wall file line that is no record.
+class WallError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
+/// Appends the output line for one record (without its line end) to out; lineNumber counts from 1.
+void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& out);
+
+void clearWalls(const std::string& inputPath, const std::string& outputPath);
+
+} // namespace vondrel
