@@ -68,9 +68,9 @@ void generateMillionLines(benchmark::State& state)
         benchmark::DoNotOptimize(text.data());
     }
     state.SetItemsProcessed(state.iterations() * 1'000'000);
-    state.counters["ns_per_line"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 1e6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_line"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(generateMillionLines)->Unit(benchmark::kMillisecond);
 

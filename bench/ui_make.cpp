@@ -41,7 +41,8 @@ double median(std::vector<double> values)
 }
 
 /// Times `measured` after `prepare`, `runs` times; returns the median in seconds.
-double timeRuns(int runs, const std::function<void()>& prepare, const std::function<void()>& measured)
+double timeRuns(int runs, const std::function<void()>& prepare,
+                const std::function<void()>& measured)
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
@@ -88,7 +89,8 @@ double startUp(const char* self, int runs)
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        char* const childArgs[] = {const_cast<char*>(self), const_cast<char*>("--show-once"), nullptr};
+        char* const childArgs[] = {const_cast<char*>(self), const_cast<char*>("--show-once"),
+                                   nullptr};
         pid_t child = 0;
         const auto start = Clock::now();
         if (posix_spawn(&child, self, &actions, nullptr, childArgs, environ) != 0)
@@ -137,15 +139,24 @@ int main(int argc, char* argv[])
     const double make1m = timeRuns(5, clear, make);
     const std::size_t lines = form.Memo1->lineCount() - 1;
     const long resident = residentMegabytes();
-    const double copy1m = timeRuns(5, [] {}, [&form] { form.Button6->click(); });
-    const double clear1m = timeRuns(5, [&] { clear(); make(); }, clear);
+    const double copy1m = timeRuns(
+        5, [] {}, [&form] { form.Button6->click(); });
+    const double clear1m = timeRuns(
+        5,
+        [&] {
+            clear();
+            make();
+        },
+        clear);
     const double startup = startUp(argv[0], 7);
 
     std::printf("Make 100000 lines           %8.3f s   (median of 7)\n", make100k);
-    std::printf("Make 1000000 lines          %8.3f s   (median of 5; %zu lines, %ld MB resident after)\n",
-                make1m, lines, resident);
+    std::printf(
+        "Make 1000000 lines          %8.3f s   (median of 5; %zu lines, %ld MB resident after)\n",
+        make1m, lines, resident);
     std::printf("Copy to Clipboard, 1000000  %8.3f s   (median of 5)\n", copy1m);
     std::printf("Clear 1000000 lines         %8.3f s   (median of 5)\n", clear1m);
-    std::printf("Start-up to shown window    %8.3f s   (median of 7, a new process each)\n", startup);
+    std::printf("Start-up to shown window    %8.3f s   (median of 7, a new process each)\n",
+                startup);
     return 0;
 }

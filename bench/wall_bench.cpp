@@ -34,8 +34,8 @@ std::string makeWallFile()
         const int kind = pick(generator) < 2 ? 2049 : 2000 + pick(generator);
         line = std::to_string(written % 9973) + "," + std::to_string(coordinate(generator)) + "," +
                std::to_string(coordinate(generator)) + "," + std::to_string(kind) + "," +
-               std::to_string(pick(generator)) + ",wall_" + std::to_string(pick(generator)) +
-               "," + std::to_string(coordinate(generator)) + ",0,128,1," +
+               std::to_string(pick(generator)) + ",wall_" + std::to_string(pick(generator)) + "," +
+               std::to_string(coordinate(generator)) + ",0,128,1," +
                (pick(generator) < 5 ? "0" : std::to_string(coordinate(generator))) + "\r\n";
         out << line;
     }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t nameBytes = 0;
     try {
         TextReader file = TextReader::fromBytes(bytes);
-        readObjectsList(file, list, {{}, [&](const std::string& name) { nameBytes += name.size(); }});
+        readObjectsList(file, list,
+                        {{}, [&](const std::string& name) { nameBytes += name.size(); }});
     } catch (const CommandError&) {
         if (list.count() != 0)
             std::abort(); // a refused file leaves the list as it was

@@ -90,7 +90,7 @@ private:
     const char* m_next = nullptr;
     const char* m_end = nullptr;
     const char* m_endOfFile = nullptr; ///< the first byte 26 in the buffer, or m_end
-    bool m_ended = false; ///< a byte 26 or the end of the file has been met
+    bool m_ended = false;              ///< a byte 26 or the end of the file has been met
 };
 
 } // namespace vondrel

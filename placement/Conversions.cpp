@@ -11,7 +11,10 @@
 namespace vondrel {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int hexValue(char c)
 {
@@ -130,7 +133,8 @@ RealResult parseReal(std::string_view text, std::string_view decimalSeparator)
     const auto fracLength = static_cast<std::int64_t>(fracDigits.size());
     // Power of ten of the first significant digit: decides overflow against underflow when the
     // value lies beyond even the long double range.
-    const std::int64_t leadingPower = intLength - static_cast<std::int64_t>(firstNonZero) - 1 + exponent;
+    const std::int64_t leadingPower =
+        intLength - static_cast<std::int64_t>(firstNonZero) - 1 + exponent;
 
     std::string canonical = digits.substr(firstNonZero);
     canonical += 'e';

@@ -5,10 +5,10 @@
 // Real: any number of spaces, an optional "+" or "-" directly before the number, digits with at
 // most one decimal separator (exactly the one given: with "," a full stop is no separator, and the
 // other way round), an optional exponent ("E" or "e", an optional sign, digits), any number of
-// spaces. A mantissa of the separator alone reads as 0, an exponent without digits as 0 ("1e" is 1).
-// The number is taken at extended precision and then stored as a double: beyond the double range
-// it raises FloatingPointError "Floating point overflow"; too small becomes 0.
-// Any other text raises ConversionError "'<text>' is not a valid floating point value".
+// spaces. A mantissa of the separator alone reads as 0, an exponent without digits as 0 ("1e" is
+// 1). The number is taken at extended precision and then stored as a double: beyond the double
+// range it raises FloatingPointError "Floating point overflow"; too small becomes 0. Any other text
+// raises ConversionError "'<text>' is not a valid floating point value".
 //
 // Integer: any number of leading spaces, then either an optional "+" or "-" directly followed by
 // decimal digits within -2147483648 ... 2147483647, or, without a sign, a hexadecimal number of

@@ -23,12 +23,11 @@ char* writeNonFinite(char* out, double value)
     return writeText(out, std::signbit(value) ? "-INF" : "INF");
 }
 
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819"
-    "2021222324252627282930313233343536373839"
-    "4041424344454647484950515253545556575859"
-    "6061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+constexpr char kDigitPairs[] = "0001020304050607080910111213141516171819"
+                               "2021222324252627282930313233343536373839"
+                               "4041424344454647484950515253545556575859"
+                               "6061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
 
 char* writeSeparator(char* out, std::string_view separator)
 {
@@ -104,7 +103,7 @@ char* writeWhole(char* out, std::uint64_t whole)
 /// Fixed form from the magnitude counted in hundredths. This runs twice for every line, so it
 /// writes the digits itself, two at a time, instead of going through a general converter.
 [[gnu::always_inline]] inline char* writeFixed(char* out, bool negative, std::uint64_t hundredths,
-                                              std::string_view separator)
+                                               std::string_view separator)
 {
     if (negative && hundredths != 0)
         *out++ = '-';
@@ -185,7 +184,8 @@ char* writeCoordinateExact(char* out, double value, std::string_view decimalSepa
         *out++ = kept[0];
         if (keptLength > 1) {
             out = writeText(out, separator);
-            out = writeText(out, std::string_view(kept + 1, static_cast<std::size_t>(keptLength - 1)));
+            out = writeText(out,
+                            std::string_view(kept + 1, static_cast<std::size_t>(keptLength - 1)));
         }
         *out++ = 'E';
         return std::to_chars(out, out + 8, power).ptr;

@@ -48,11 +48,10 @@ void checkRowEnds(double from, double to, double interval, Spacing spacing)
     const long double estimate =
         std::floor((static_cast<long double>(to) - from) / interval) + 1.0L;
     if (estimate > kMaxRowObjects)
-        throw RowError("This row would place about " +
-                       std::to_string(static_cast<std::uint64_t>(estimate)) +
-                       " objects, more than the 1000000 one Make may place; " +
-                       (byInterval ? "raise Interval or shorten the row"
-                                   : "lower Number of objects"));
+        throw RowError(
+            "This row would place about " + std::to_string(static_cast<std::uint64_t>(estimate)) +
+            " objects, more than the 1000000 one Make may place; " +
+            (byInterval ? "raise Interval or shorten the row" : "lower Number of objects"));
 }
 
 } // namespace

@@ -173,7 +173,8 @@ void TMemo::indexLineStarts(std::size_t from)
     const char* const begin = m_text.data();
     const char* const end = begin + m_text.size();
     for (const char* at = begin + from; at < end;) {
-        const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const auto* feed =
+            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
         if (!feed)
             break;
         m_lineStarts.push_back(static_cast<std::size_t>(feed - begin) + 1);
@@ -306,7 +307,8 @@ qreal TMemo::layOut(std::size_t line, QTextLayout& layout) const
 int TMemo::utf16Index(std::size_t line, std::size_t position) const
 {
     const std::size_t start = lineStart(line);
-    return static_cast<int>(fromUtf8(std::string_view(m_text).substr(start, position - start)).size());
+    return static_cast<int>(
+        fromUtf8(std::string_view(m_text).substr(start, position - start)).size());
 }
 
 void TMemo::paintEvent(QPaintEvent*)

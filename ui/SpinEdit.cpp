@@ -38,8 +38,7 @@ bool isAcceptedText(const QString& text)
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent)
-    : QLineEdit(parent),
-      m_up(makeStepButton(this, Qt::UpArrow, "up")),
+    : QLineEdit(parent), m_up(makeStepButton(this, Qt::UpArrow, "up")),
       m_down(makeStepButton(this, Qt::DownArrow, "down"))
 {
     setTextMargins(0, 0, kButtonWidth, 0);
@@ -63,7 +62,8 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool controlKey = typed.size() == 1 && typed.at(0).unicode() < 0x20;
     if (!enter && (typed.isEmpty() || shortcut || controlKey || isAcceptedText(typed))) {

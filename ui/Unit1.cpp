@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
-#include "ErrorBox.h"
 #include "Conversions.h"
+#include "ErrorBox.h"
 #include "Memo.h"
 #include "ObjectsListCommands.h"
 #include "OpenDialog.h"
@@ -239,11 +239,10 @@ void TForm1::buildResult()
 void TForm1::setTabOrder()
 {
     const QWidget* const order[] = {
-        Edit1,        Edit2,        RadioButton1, RadioButton2, Edit3,     Edit4,
-        Edit5,        SpinEdit1,    CheckBox1,    Edit6,        Button1,   Edit7,
-        Edit8,        RadioButton3, RadioButton4, Button2,      SpinEdit2, Button4,
-        Button5,      Edit9,        Edit10,       Button7,      Memo1,     Memo2,
-        Button3,      Button6,
+        Edit1,        Edit2,     RadioButton1, RadioButton2, Edit3,   Edit4, Edit5,
+        SpinEdit1,    CheckBox1, Edit6,        Button1,      Edit7,   Edit8, RadioButton3,
+        RadioButton4, Button2,   SpinEdit2,    Button4,      Button5, Edit9, Edit10,
+        Button7,      Memo1,     Memo2,        Button3,      Button6,
     };
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
@@ -337,8 +336,8 @@ void TForm1::Button1Click()
     fields.sideTo = utf8(Edit10);
     fields.angle = utf8(Edit8);
     fields.width = utf8(Edit6);
-    fields.spacing = RadioButton1->isChecked() ? vondrel::Spacing::fixInterval
-                                               : vondrel::Spacing::fixNumber;
+    fields.spacing =
+        RadioButton1->isChecked() ? vondrel::Spacing::fixInterval : vondrel::Spacing::fixNumber;
     fields.displace = CheckBox1->isChecked();
     // Read at each "Make", so that a change of regional settings takes effect at once.
     const std::string separator = QLocale::system().decimalPoint().toStdString();

@@ -13,9 +13,9 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <utility>
 #include <vector>
-#include <cstring>
 
 namespace vondrel {
 namespace {
@@ -159,8 +159,8 @@ char* writeWallLine(std::string_view line, std::size_t lineNumber, char* out)
     };
     const std::int32_t kind = wallInteger(between(3));
     const std::int32_t size = wallInteger(between(4));
-    std::int32_t last = wallInteger(commas >= kCommas ? line.substr(comma[kCommas] + 1)
-                                                      : std::string_view());
+    std::int32_t last =
+        wallInteger(commas >= kCommas ? line.substr(comma[kCommas] + 1) : std::string_view());
 
     if ((kind == 2049 || kind == 2056) && size > 0 && last == 0)
         last = 131072;
