@@ -436,7 +436,9 @@ void TMemo::keyPressEvent(QKeyEvent* event)
             break;
         default: {
             const QString typed = event->text();
-            if (typed.isEmpty() || typed.at(0).category() == QChar::Other_Control || control) {
+            // Control with a letter is a shortcut; with Alt too (AltGr) it types a character.
+            const bool shortcut = control && !(event->modifiers() & Qt::AltModifier);
+            if (typed.isEmpty() || typed.at(0).category() == QChar::Other_Control || shortcut) {
                 QAbstractScrollArea::keyPressEvent(event);
                 return;
             }
