@@ -115,6 +115,20 @@ private:
     return convertInteger(text);
 }
 
+/// Whether the text is a number as plain decimal writes it: no sign but "-", no leading zeros.
+bool isPlainDecimal(std::string_view text)
+{
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (i >= text.size())
+        return false;
+    if (text[i] == '0')
+        return text.size() == 1;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
 /// Writes the output line for one record at out, which has room for the line and 11 more bytes.
 char* writeWallLine(std::string_view line, std::size_t lineNumber, char* out)
 {
@@ -133,8 +147,9 @@ char* writeWallLine(std::string_view line, std::size_t lineNumber, char* out)
     const auto scan = [&](const char* bytes, std::size_t offset) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
         auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, commaBytes)));
-        for (; found != 0; found &= found - 1)
+        for (; found != 0 && commas < kCommas; found &= found - 1)
             note(offset + static_cast<std::size_t>(std::countr_zero(found)));
+        commas += static_cast<std::size_t>(std::popcount(found)); // past the tenth: only counted
     };
     for (; i + 16 <= line.size(); i += 16)
         scan(line.data() + i, i);
@@ -162,8 +177,13 @@ char* writeWallLine(std::string_view line, std::size_t lineNumber, char* out)
     std::int32_t last =
         wallInteger(commas >= kCommas ? line.substr(comma[kCommas] + 1) : std::string_view());
 
-    if ((kind == 2049 || kind == 2056) && size > 0 && last == 0)
+    if ((kind == 2049 || kind == 2056) && size > 0 && last == 0) {
         last = 131072;
+    } else if (isPlainDecimal(line.substr(comma[kCommas] + 1))) {
+        // Last already stands in plain decimal: the line goes out as it came in.
+        std::memcpy(out, line.data(), line.size());
+        return out + line.size();
+    }
     const std::size_t kept = comma[kCommas] + 1;
     std::memcpy(out, line.data(), kept);
     return std::to_chars(out + kept, out + kept + kMaxLastLength, last).ptr;
