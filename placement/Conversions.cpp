@@ -2,7 +2,6 @@
 
 #include "Errors.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -158,15 +157,8 @@ RealResult parseReal(std::string_view text, std::string_view decimalSeparator)
 
 std::optional<std::int32_t> parseInteger(std::string_view text) noexcept
 {
-    // Plain digits, the common case, cannot leave the range below ten of them; anything else
-    // ("0x10", say) takes the full syntax below.
-    if (!text.empty() && text.size() < 10 &&
-        std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c); })) {
-        std::int32_t value = 0;
-        for (const char c : text)
-            value = value * 10 + (c - '0');
-        return value;
-    }
+    if (const auto plain = parsePlainDecimal(text))
+        return plain;
     std::size_t i = skipSpaces(text, 0);
     if (i == text.size())
         return std::nullopt;

@@ -39,6 +39,23 @@ RealResult parseReal(std::string_view text, std::string_view decimalSeparator);
 /// The integer conversion without exceptions; empty when the text is not an integer.
 std::optional<std::int32_t> parseInteger(std::string_view text) noexcept;
 
+/// The common case of the integer conversion in one pass: 1 to 9 digits, with an optional "-".
+/// Empty for any other text, which the full syntax of parseInteger may still accept.
+inline std::optional<std::int32_t> parsePlainDecimal(std::string_view text) noexcept
+{
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() <= first || text.size() - first > 9)
+        return std::nullopt;
+    std::int32_t value = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const auto digit = static_cast<unsigned>(text[i] - '0');
+        if (digit > 9)
+            return std::nullopt;
+        value = value * 10 + static_cast<std::int32_t>(digit);
+    }
+    return first ? -value : value;
+}
+
 double convertReal(std::string_view text, std::string_view decimalSeparator);
 std::int32_t convertInteger(std::string_view text);
 

@@ -94,24 +94,11 @@ private:
     std::size_t m_used = 0;
 };
 
-/// The integer conversion, with the common short runs of digits, signed or not, read here in
-/// one pass; everything else takes the full syntax.
+/// The integer conversion, its common case read inline.
 [[gnu::always_inline]] inline std::int32_t wallInteger(std::string_view text)
 {
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::size_t first = negative ? 1 : 0;
-    if (text.size() > first && text.size() - first < 10) {
-        std::int32_t value = 0;
-        std::size_t i = first;
-        for (; i < text.size(); ++i) {
-            const auto digit = static_cast<unsigned>(text[i] - '0');
-            if (digit > 9)
-                break;
-            value = value * 10 + static_cast<std::int32_t>(digit);
-        }
-        if (i == text.size())
-            return negative ? -value : value;
-    }
+    if (const auto plain = parsePlainDecimal(text))
+        return *plain;
     return convertInteger(text);
 }
 
