@@ -59,15 +59,17 @@ TextReader::TextReader(const std::string& path) : m_path(path)
         raise(errno);
     if (S_ISDIR(status.st_mode))
         raise(EISDIR);
-    m_buffer.resize(kBufferSize);
-    m_next = m_end = m_buffer.data();
+    m_buffer.resize(kBufferSize + kLinePadding);
+    m_next = m_end = m_endOfFile = m_buffer.data();
 }
 
 TextReader TextReader::fromBytes(std::string_view bytes)
 {
     TextReader reader;
-    reader.m_next = bytes.data();
-    reader.m_end = bytes.data() + bytes.size();
+    reader.m_buffer.resize(bytes.size() + kLinePadding);
+    std::copy(bytes.begin(), bytes.end(), reader.m_buffer.begin());
+    reader.m_next = reader.m_buffer.data();
+    reader.m_end = reader.m_next + bytes.size();
     reader.findEndOfFile();
     return reader;
 }
@@ -77,7 +79,7 @@ TextReader::TextReader(TextReader&& other) noexcept
       m_buffer(std::move(other.m_buffer)), m_next(other.m_next), m_end(other.m_end),
       m_endOfFile(other.m_endOfFile), m_ended(other.m_ended)
 {
-    // A 64 KiB buffer lives on the heap, so its storage moves with it and the pointers hold.
+    // The vector's storage moves with it, so the pointers into it hold.
 }
 
 TextReader::~TextReader()
@@ -100,7 +102,7 @@ bool TextReader::refill()
     }
     ssize_t got = 0;
     do {
-        got = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        got = ::read(m_fd, m_buffer.data(), m_buffer.size() - kLinePadding);
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         raise(errno);
@@ -125,13 +127,15 @@ std::string_view TextReader::readLineView(std::string& storage)
 {
     storage.clear();
     bool stored = false;
+    const auto fromStorage = [&storage] {
+        const std::size_t size = storage.size();
+        storage.append(kLinePadding, '\0');
+        return std::string_view(storage.data(), size);
+    };
     while (fill()) {
-        const char* stop = static_cast<const char*>(
-            std::memchr(m_next, '\r', static_cast<std::size_t>(m_endOfFile - m_next)));
-        if (!stop) {
-            stop = m_endOfFile;
+        const char* stop = findCarriageReturn(m_next, m_endOfFile);
+        if (stop == m_endOfFile)
             m_ended = stop != m_end; // a byte 26 before the line end ends the file there
-        }
         std::string_view piece(m_next, static_cast<std::size_t>(stop - m_next));
         m_next = stop;
         if (stop == m_end && !m_ended) { // the line goes on in the next buffer
@@ -155,9 +159,9 @@ std::string_view TextReader::readLineView(std::string& storage)
         if (!stored)
             return piece;
         storage.append(piece);
-        return storage;
+        return fromStorage();
     }
-    return storage;
+    return fromStorage();
 }
 
 void TextReader::readLine(std::string& line)

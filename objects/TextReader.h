@@ -10,8 +10,13 @@
 #include "Errors.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vondrel {
 
@@ -28,9 +33,13 @@ std::string inOutMessage(int error, bool folderMissing);
 
 class TextReader {
 public:
+    /// Every line view is followed by at least this many readable bytes of no set value, so that a
+    /// scanner may read whole blocks of this size past the end of a line.
+    static constexpr std::size_t kLinePadding = 64;
+
     /// Opens the file for reading; a folder in place of a file is refused as access denied.
     explicit TextReader(const std::string& path);
-    /// Reads from bytes in memory, which must outlive the reader.
+    /// Reads from a copy of bytes in memory.
     static TextReader fromBytes(std::string_view bytes);
 
     TextReader(TextReader&& other) noexcept;
@@ -50,6 +59,16 @@ public:
     /// For streaming: false at the end, else the next line as readLineView gives it.
     bool nextLine(std::string_view& line, std::string& storage)
     {
+        // Inline, the common case: the line and the byte after its carriage return lie in the
+        // buffer, before any byte 26.
+        if (!m_ended && m_next < m_endOfFile) {
+            const char* stop = findCarriageReturn(m_next, m_endOfFile);
+            if (stop != m_endOfFile && stop + 1 < m_end) {
+                line = std::string_view(m_next, static_cast<std::size_t>(stop - m_next));
+                m_next = stop + (stop[1] == '\n' ? 2 : 1);
+                return true;
+            }
+        }
         if (atEnd())
             return false;
         line = readLineView(storage);
@@ -67,8 +86,30 @@ private:
     static constexpr char kEndOfFileByte = 26;
 
     TextReader() = default;
+    /// The first carriage return from next on, or limit when there is none before it; reads up to
+    /// 15 bytes past limit, which the padding allows.
+    static const char* findCarriageReturn(const char* next, const char* limit)
+    {
+#if defined(__SSE2__)
+        const __m128i carriageReturns = _mm_set1_epi8('\r');
+        for (; next < limit; next += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(block, carriageReturns))) {
+                next += __builtin_ctz(static_cast<unsigned>(found));
+                return next < limit ? next : limit;
+            }
+        }
+        return limit;
+#else
+        const void* found = std::memchr(next, '\r', static_cast<std::size_t>(limit - next));
+        return found ? static_cast<const char*>(found) : limit;
+#endif
+    }
     /// True when a character is buffered; refills the buffer when it is used up.
-    bool fill() { return !m_ended && (m_next < m_end || refill()); }
+    bool fill()
+    {
+        return !m_ended && (m_next < m_end || refill());
+    }
     bool refill();
     void findEndOfFile();
     /// The next character, or -1 at the end.
@@ -86,7 +127,7 @@ private:
 
     std::string m_path;
     int m_fd = -1;
-    std::string m_buffer;
+    std::vector<char> m_buffer; ///< the bytes read, then kLinePadding more
     const char* m_next = nullptr;
     const char* m_end = nullptr;
     const char* m_endOfFile = nullptr; ///< the first byte 26 in the buffer, or m_end

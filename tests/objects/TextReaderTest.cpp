@@ -20,6 +20,21 @@ std::vector<std::string> readAllLines(TextReader& reader)
     return lines;
 }
 
+/// The same through the streaming call, touching the padding promised after each line, which the
+/// sanitizer build checks.
+std::vector<std::string> streamAllLines(TextReader& reader)
+{
+    std::vector<std::string> lines;
+    std::string storage;
+    std::string_view line;
+    while (reader.nextLine(line, storage)) {
+        volatile char last = line.data()[line.size() + TextReader::kLinePadding - 1];
+        (void)last;
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
 struct LinesCase {
     std::string bytes;
     std::vector<std::string> lines;
@@ -44,12 +59,16 @@ TEST(TextReader, EndsLinesAtCarriageReturns)
         TextReader reader = TextReader::fromBytes(c.bytes);
         EXPECT_EQ(readAllLines(reader), c.lines) << testing::PrintToString(c.bytes);
         EXPECT_EQ(reader.readLine(), "") << "past the end a line reads empty";
+        TextReader streamed = TextReader::fromBytes(c.bytes);
+        EXPECT_EQ(streamAllLines(streamed), c.lines) << testing::PrintToString(c.bytes);
     }
 }
 
 class TextFileTest : public testing::Test {
 protected:
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vondrel-reader";
+    // One folder a test: ctest runs them side by side.
+    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+        ("vondrel-reader-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 
     void SetUp() override { std::filesystem::create_directories(folder); }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -67,8 +86,12 @@ TEST_F(TextFileTest, ReadsLongLinesAcrossItsBuffer)
     // The first line end falls across the buffer's edge, between CR and LF.
     const std::string first(65535, 'x');
     const std::string second(200'000, 'y');
-    TextReader reader(write("long.txt", first + "\r\n" + second + "\r\nend"));
-    EXPECT_EQ(readAllLines(reader), (std::vector<std::string>{first, second, "end"}));
+    const std::string bytes = first + "\r\n" + second + "\r\nend";
+    const std::vector<std::string> lines{first, second, "end"};
+    TextReader reader(write("long.txt", bytes));
+    EXPECT_EQ(readAllLines(reader), lines);
+    TextReader streamed(write("long.txt", bytes));
+    EXPECT_EQ(streamAllLines(streamed), lines);
 }
 
 TEST_F(TextFileTest, RaisesTheMessageForEachErrorItCanMeet)
