@@ -1,34 +1,73 @@
-// One wall file line of any bytes. Beyond not crashing it checks that a converted line keeps
-// everything up to its tenth comma byte for byte and ends in Last written in plain decimal.
+// One wall file line of any bytes, against a plain reading of the rule: split at every comma,
+// convert Kind, Size and Last in order with the integer conversion, apply the rule. The output
+// line or the error must be the same.
 #include "Conversions.h"
 #include "WallClearer.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace vondrel;
+
+/// The output line, or the error message with its kind.
+struct Outcome {
+    std::string text;
+    enum { converted, wallError, conversionError } kind = converted;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome expected(std::string_view line)
+{
+    std::vector<std::size_t> commas;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == ',')
+            commas.push_back(i);
+    const std::size_t count = commas.size();
+    if (!line.empty() && (count <= 1 || (count >= 4 && count <= 8)))
+        return {"Line 1: a wall record needs 10 commas, this one has " + std::to_string(count),
+                Outcome::wallError};
+    const auto between = [&](std::size_t first) {
+        return count > 3 ? line.substr(commas[first - 1] + 1, commas[first] - commas[first - 1] - 1)
+                         : std::string_view();
+    };
+    const std::string_view texts[] = {
+        between(3), between(4), count >= 10 ? line.substr(commas[9] + 1) : std::string_view()};
+    std::int32_t values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<std::int32_t> value = parseInteger(texts[i]);
+        if (!value)
+            return {"'" + std::string(texts[i]) + "' is not a valid integer value",
+                    Outcome::conversionError};
+        values[i] = *value;
+    }
+    const auto [kind, size, last] = values;
+    const bool rule = (kind == 2049 || kind == 2056) && size > 0 && last == 0;
+    return {std::string(line.substr(0, commas[9] + 1)) + std::to_string(rule ? 131072 : last)};
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace vondrel;
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    std::string out;
+    Outcome actual;
     try {
-        clearWallLine(line, 1, out);
-    } catch (const CommandError&) {
-        return 0;
+        clearWallLine(line, 1, actual.text);
+    } catch (const WallError& error) {
+        actual = {error.what(), Outcome::wallError};
+    } catch (const ConversionError& error) {
+        actual = {error.what(), Outcome::conversionError};
     }
-    std::size_t tenth = std::string_view::npos;
-    for (int i = 0; i < 10; ++i)
-        tenth = line.find(',', tenth + 1);
-    if (tenth == std::string_view::npos || line.find(',', tenth + 1) != std::string_view::npos)
-        std::abort(); // converted, yet not exactly ten commas
-    const std::string_view kept = line.substr(0, tenth + 1);
-    if (std::string_view(out).substr(0, kept.size()) != kept)
-        std::abort();
-    const std::string last = out.substr(kept.size());
-    const auto value = parseInteger(last);
-    if (!value || std::to_string(*value) != last)
+    Outcome wanted = expected(line);
+    if (wanted.kind != Outcome::converted)
+        wanted.text = wanted.text.c_str(); // a message ends at a zero byte, as what() gives it
+    if (!(actual == wanted))
         std::abort();
     return 0;
 }

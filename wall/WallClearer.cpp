@@ -1,10 +1,8 @@
 #include "WallClearer.h"
 
 #include "Conversions.h"
+#include "OutputFile.h"
 #include "TextReader.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #if defined(__SSE2__)
@@ -14,8 +12,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 namespace vondrel {
 namespace {
@@ -23,84 +19,6 @@ namespace {
 constexpr std::size_t kCommas = 10;
 /// "-2147483648"
 constexpr std::size_t kMaxLastLength = 11;
-
-/// The output file, written through a buffer that lines are built in directly; closed on every
-/// path.
-class OutputFile {
-public:
-    explicit OutputFile(const std::string& path) : m_buffer(kBufferSize)
-    {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            throw InOutError(inOutMessage(errno, false));
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile()
-    {
-        if (m_fd < 0)
-            return;
-        // On an error's way out the lines converted so far are still written; a failure here
-        // cannot be reported over the error already on its way.
-        try {
-            flush();
-        } catch (const InOutError&) {
-        }
-        ::close(m_fd);
-    }
-
-    /// Room for n more bytes; what is written there counts once commit is called.
-    char* room(std::size_t n)
-    {
-        if (m_buffer.size() - m_used < n) {
-            flush();
-            if (m_buffer.size() < n)
-                m_buffer.resize(n);
-        }
-        return m_buffer.data() + m_used;
-    }
-
-    void commit(const char* end) { m_used = static_cast<std::size_t>(end - m_buffer.data()); }
-
-    void close()
-    {
-        flush();
-        const int fd = std::exchange(m_fd, -1);
-        if (::close(fd) != 0)
-            throw InOutError(inOutMessage(errno, false));
-    }
-
-private:
-    static constexpr std::size_t kBufferSize = 1 << 20;
-
-    void flush()
-    {
-        const char* next = m_buffer.data();
-        std::size_t left = m_used;
-        m_used = 0;
-        while (left > 0) {
-            const ssize_t written = ::write(m_fd, next, left);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                throw InOutError(inOutMessage(errno, false));
-            next += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
-
-    int m_fd = -1;
-    std::vector<char> m_buffer;
-    std::size_t m_used = 0;
-};
-
-/// The integer conversion, its common case read inline.
-[[gnu::always_inline]] inline std::int32_t wallInteger(std::string_view text)
-{
-    if (const auto plain = parsePlainDecimal(text))
-        return *plain;
-    return convertInteger(text);
-}
 
 /// Whether the text is a number as plain decimal writes it: no sign but "-", no leading zeros.
 bool isPlainDecimal(std::string_view text)
@@ -116,74 +34,145 @@ bool isPlainDecimal(std::string_view text)
     return true;
 }
 
-/// Writes the output line for one record at out, which has room for the line and 11 more bytes.
-char* writeWallLine(std::string_view line, std::size_t lineNumber, char* out)
+/// Lines are scanned a block at a time, up to a block past their end: TextReader's padding.
+constexpr std::size_t kBlock = 64;
+static_assert(TextReader::kLinePadding >= kBlock);
+
+/// The commas among the 64 bytes from block on as bits, the first byte lowest.
+[[gnu::always_inline]] inline std::uint64_t commaBits(const char* block)
 {
-    // Positions of the commas, counted from 1; a comma that is not there stands at 0.
-    std::array<std::size_t, kCommas + 1> comma{};
-    std::size_t commas = 0;
-    const auto note = [&](std::size_t position) {
-        if (++commas <= kCommas)
-            comma[commas] = position;
-    };
-    std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, the last few copied into a padded block: each bit of the mask
-    // marks a comma.
-    const __m128i commaBytes = _mm_set1_epi8(',');
-    const auto scan = [&](const char* bytes, std::size_t offset) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, commaBytes)));
-        for (; found != 0 && commas < kCommas; found &= found - 1)
-            note(offset + static_cast<std::size_t>(std::countr_zero(found)));
-        commas += static_cast<std::size_t>(std::popcount(found)); // past the tenth: only counted
+    const __m128i commas = _mm_set1_epi8(',');
+    const auto sixteen = [&](unsigned offset) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + offset));
+        return std::uint64_t{
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, commas)))};
     };
-    for (; i + 16 <= line.size(); i += 16)
-        scan(line.data() + i, i);
-    if (i < line.size()) {
-        char tail[16] = {};
-        std::memcpy(tail, line.data() + i, line.size() - i);
-        scan(tail, i);
-    }
+    return sixteen(0) | sixteen(16) << 16 | sixteen(32) << 32 | sixteen(48) << 48;
 #else
-    for (; i < line.size(); ++i)
-        if (line[i] == ',')
-            note(i);
+    std::uint64_t bits = 0;
+    for (unsigned i = 0; i < kBlock; ++i)
+        bits |= std::uint64_t{block[i] == ','} << i;
+    return bits;
 #endif
-    if (!line.empty() && (commas <= 1 || (commas >= 4 && commas <= 8)))
-        throw WallError("Line " + std::to_string(lineNumber) +
-                        ": a wall record needs 10 commas, this one has " + std::to_string(commas));
+}
 
-    // An empty line, or two or three commas, leave Kind empty; nine commas leave Last empty.
-    const auto between = [&](std::size_t first) {
-        return commas > first ? line.substr(comma[first] + 1, comma[first + 1] - comma[first] - 1)
-                              : std::string_view();
-    };
-    const std::int32_t kind = wallInteger(between(3));
-    const std::int32_t size = wallInteger(between(4));
-    std::int32_t last =
-        wallInteger(commas >= kCommas ? line.substr(comma[kCommas] + 1) : std::string_view());
+std::uint64_t withoutLowest(std::uint64_t bits)
+{
+    return bits & (bits - 1);
+}
 
+/// The place of the lowest bit; bits is never 0.
+std::size_t lowest(std::uint64_t bits)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(bits));
+}
+
+/// Bits first to last, exclusive; last is below 64.
+std::uint64_t bitsBetween(std::size_t first, std::size_t last)
+{
+    return (std::uint64_t{1} << last) - (std::uint64_t{1} << first);
+}
+
+/// The output line for a record whose fields have been converted: the input up to and including
+/// its tenth comma, then Last in plain decimal. lastIsPlain: Last's text already reads so.
+[[gnu::always_inline]] inline char* writeRecord(std::string_view line, std::size_t tenth,
+                                                std::int32_t kind, std::int32_t size,
+                                                std::int32_t last, bool lastIsPlain, char* out)
+{
     if ((kind == 2049 || kind == 2056) && size > 0 && last == 0) {
         last = 131072;
-    } else if (isPlainDecimal(line.substr(comma[kCommas] + 1))) {
-        // Last already stands in plain decimal: the line goes out as it came in.
+    } else if (lastIsPlain) {
+        // The line goes out as it came in.
         std::memcpy(out, line.data(), line.size());
         return out + line.size();
     }
-    const std::size_t kept = comma[kCommas] + 1;
+    const std::size_t kept = tenth + 1;
     std::memcpy(out, line.data(), kept);
     return std::to_chars(out + kept, out + kept + kMaxLastLength, last).ptr;
+}
+
+/// The common record, shorter than a block, with ten commas, and Kind, Size and Last in plain
+/// digits (a "-" at most, then 1 to 9 digits), read in one go. Returns the end of the output line,
+/// or nullptr for any other line.
+[[gnu::always_inline]] inline char* writeCommonRecord(std::string_view line, char* out)
+{
+    if (line.size() >= kBlock)
+        return nullptr;
+    const std::uint64_t commas = commaBits(line.data()) & bitsBetween(0, line.size());
+    const std::uint64_t fromThird = withoutLowest(withoutLowest(commas));
+    const std::uint64_t fromFourth = withoutLowest(fromThird);
+    const std::uint64_t fromFifth = withoutLowest(fromFourth);
+    const std::uint64_t fromTenth =
+        withoutLowest(withoutLowest(withoutLowest(withoutLowest(withoutLowest(fromFifth)))));
+    if (fromTenth == 0 || withoutLowest(fromTenth) != 0)
+        return nullptr; // not ten commas
+    const std::size_t tenth = lowest(fromTenth);
+    const auto field = [&line](std::size_t after, std::size_t before) {
+        return std::string_view(line.data() + after + 1, before - after - 1);
+    };
+    const std::string_view lastText = field(tenth, line.size());
+    const auto kind = parsePlainDecimal(field(lowest(fromThird), lowest(fromFourth)));
+    const auto size = parsePlainDecimal(field(lowest(fromFourth), lowest(fromFifth)));
+    const auto last = parsePlainDecimal(lastText);
+    if (!kind || !size || !last)
+        return nullptr;
+    // Digits with no leading zero already read in plain decimal.
+    const bool lastIsPlain = lastText[lastText[0] == '-'] != '0' || lastText.size() == 1;
+    return writeRecord(line, tenth, *kind, *size, *last, lastIsPlain, out);
+}
+
+/// Any line: the commas found, each field converted in order, and the errors.
+[[gnu::noinline]] char* writeAnyLine(std::string_view line, std::size_t lineNumber, char* out)
+{
+    std::size_t count = 0;                        // stops past the tenth
+    std::array<std::size_t, kCommas + 1> comma{}; // comma[k]: the k-th, counted from 1
+    for (std::size_t offset = 0; offset < line.size() && count <= kCommas; offset += kBlock) {
+        std::uint64_t bits = commaBits(line.data() + offset);
+        if (line.size() - offset < kBlock)
+            bits &= bitsBetween(0, line.size() - offset);
+        for (; bits != 0 && count <= kCommas; bits = withoutLowest(bits))
+            if (++count <= kCommas)
+                comma[count] = offset + lowest(bits);
+    }
+    if (!line.empty() && (count <= 1 || (count >= 4 && count <= 8)))
+        throw WallError("Line " + std::to_string(lineNumber) +
+                        ": a wall record needs 10 commas, this one has " + std::to_string(count));
+
+    // An empty line, or two or three commas, leave Kind empty; nine commas leave Last empty.
+    const auto between = [&](std::size_t first) {
+        return count > 3 ? line.substr(comma[first] + 1, comma[first + 1] - comma[first] - 1)
+                         : std::string_view();
+    };
+    const std::int32_t kind = convertInteger(between(3));
+    const std::int32_t size = convertInteger(between(4));
+    const std::string_view lastText =
+        count >= kCommas ? line.substr(comma[kCommas] + 1) : std::string_view();
+    const std::int32_t last = convertInteger(lastText);
+    return writeRecord(line, comma[kCommas], kind, size, last, isPlainDecimal(lastText), out);
+}
+
+/// Writes the output line for one line of the wall file at out, which has room for the line and
+/// 11 more bytes. The line must be followed by a block of readable bytes.
+char* writeWallLine(std::string_view line, std::size_t lineNumber, char* out)
+{
+    if (char* end = writeCommonRecord(line, out))
+        return end;
+    return writeAnyLine(line, lineNumber, out);
 }
 
 } // namespace
 
 void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& out)
 {
+    // Commas after the line: the worst that a scan past its end could meet in the reader's buffer.
+    std::string padded(line.size() + kBlock, ',');
+    line.copy(padded.data(), line.size());
     const std::size_t before = out.size();
     out.resize(before + line.size() + kMaxLastLength);
-    out.resize(static_cast<std::size_t>(writeWallLine(line, lineNumber, out.data() + before) -
-                                        out.data()));
+    char* end = writeWallLine(std::string_view(padded.data(), line.size()), lineNumber,
+                              out.data() + before);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void clearWalls(const std::string& inputPath, const std::string& outputPath)

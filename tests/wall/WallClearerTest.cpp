@@ -41,6 +41,13 @@ TEST(ClearWallLine, AppliesTheRuleAndRefusesWhatIsNoRecord)
         {"1,a,b, 2049,$3,c,d,e,f,g, 0", "1,a,b, 2049,$3,c,d,e,f,g,131072"},
         {" 1 , a b ,  ,2049,3, c ,d,e ,f, g ,0", " 1 , a b ,  ,2049,3, c ,d,e ,f, g ,131072"},
         {",,,2049,3,,,,,,0", ",,,2049,3,,,,,,131072"},
+        {"1,a,b,-2049,3,c,d,e,f,g,0", "1,a,b,-2049,3,c,d,e,f,g,0"},
+        {"1,a,b,2056,-3,c,d,e,f,g,0", "1,a,b,2056,-3,c,d,e,f,g,0"},
+        {"1,a,b,2049,3,c,d,e,f,g,-5", "1,a,b,2049,3,c,d,e,f,g,-5"},
+        {"1,a,b,2049,3,c,d,e,f,g,-05", "1,a,b,2049,3,c,d,e,f,g,-5"},
+        {"1,a,b,2049,3,c,d,e,f,g,-2147483648", "1,a,b,2049,3,c,d,e,f,g,-2147483648"},
+        {"1,a,b,2049,3,c,d,e,f,g,999999999", "1,a,b,2049,3,c,d,e,f,g,999999999"},
+        {"1,a,b,0002049,0000000003,c,d,e,f,g,0000000000", "1,a,b,0002049,0000000003,c,d,e,f,g,131072"},
         fails("", "'' is not a valid integer value"),
         fails("1,2,3", "'' is not a valid integer value"),    // Size and Kind empty
         fails("1,2,3,2049", "'' is not a valid integer value"), // Kind empty
@@ -49,6 +56,9 @@ TEST(ClearWallLine, AppliesTheRuleAndRefusesWhatIsNoRecord)
         fails("1,a,b,x,y,c,d,e,f,g,z", "'x' is not a valid integer value"), // Kind first
         fails("1,a,b,2049,3 ,c,d,e,f,g,0", "'3 ' is not a valid integer value"),
         fails("1,a,b,2049,3,c,d,e,f,g,0 ", "'0 ' is not a valid integer value"),
+        fails("1,a,b,-,3,c,d,e,f,g,0", "'-' is not a valid integer value"),
+        fails("1,a,b,2049,3,c,d,e,f,g,-", "'-' is not a valid integer value"),
+        fails("1,a,b,2049,3,c,d,e,f,g,2147483648", "'2147483648' is not a valid integer value"),
         fails("abc", "Line 7: a wall record needs 10 commas, this one has 0"),
         fails("a,b", "Line 7: a wall record needs 10 commas, this one has 1"),
         fails("1,2,3,4,5", "Line 7: a wall record needs 10 commas, this one has 4"),
@@ -71,9 +81,30 @@ TEST(ClearWallLine, AppliesTheRuleAndRefusesWhatIsNoRecord)
     }
 }
 
+TEST(ClearWallLine, ReadsRecordsOfAnyLength)
+{
+    // Long first fields move every comma across the 64-byte blocks the line is scanned in.
+    for (std::size_t length = 0; length <= 140; ++length) {
+        const std::string first(length, 'x');
+        SCOPED_TRACE("first field of " + std::to_string(length));
+        std::string out;
+        clearWallLine(first + ",a,b,2049,3,c,d,e,f,g,0", 1, out);
+        EXPECT_EQ(out, first + ",a,b,2049,3,c,d,e,f,g,131072");
+        out.clear();
+        clearWallLine(first + ",a,b,2050,3,c,d,e,f,g,05", 1, out);
+        EXPECT_EQ(out, first + ",a,b,2050,3,c,d,e,f,g,5");
+        EXPECT_THROW_MSG(clearWallLine(first + ",a,b,2049,3,c,d,e,f,g,0,", 1, out),
+                         ConversionError, "'0,' is not a valid integer value");
+        EXPECT_THROW_MSG(clearWallLine(first + ",a,b,2049,3,c,d,e,f", 1, out), WallError,
+                         "Line 1: a wall record needs 10 commas, this one has 8");
+    }
+}
+
 class ClearWallsTest : public testing::Test {
 protected:
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vondrel-walls";
+    // One folder a test: ctest runs them side by side.
+    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+        ("vondrel-walls-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::string input = (folder / "walls.txt").string();
     std::string output = (folder / "wall2.txt").string();
 
@@ -117,6 +148,32 @@ TEST_F(ClearWallsTest, StreamsEveryLineWithItsLineEnd)
         write(input, c.in);
         clearWalls(input, output);
         EXPECT_EQ(read(output), c.out) << testing::PrintToString(c.in);
+    }
+}
+
+TEST_F(ClearWallsTest, StreamsAFileOfManyBuffers)
+{
+    std::string in;
+    std::string out;
+    for (int i = 0; i < 100'000; ++i) {
+        in += (i % 3 == 0 ? kIn : kSame) + (i % 2 == 0 ? "\r\n" : "\r");
+        out += (i % 3 == 0 ? kOut : kSame) + "\r\n";
+    }
+    write(input, in);
+    clearWalls(input, output);
+    EXPECT_EQ(read(output), out);
+}
+
+TEST_F(ClearWallsTest, ReportsAFailedWrite)
+{
+    // The full device refuses every write, whether the first buffer is written at the end or
+    // handed over while lines are still converted.
+    for (const int lines : {1, 100'000}) {
+        std::string in;
+        for (int i = 0; i < lines; ++i)
+            in += kIn + "\r\n";
+        write(input, in);
+        EXPECT_THROW_MSG(clearWalls(input, "/dev/full"), InOutError, "I/O error 28");
     }
 }
 
