@@ -10,6 +10,7 @@
 #include "Errors.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -87,15 +88,21 @@ private:
 
     TextReader() = default;
     /// The first carriage return from next on, or limit when there is none before it; reads up to
-    /// 15 bytes past limit, which the padding allows.
+    /// 63 bytes past limit, which the padding allows.
     static const char* findCarriageReturn(const char* next, const char* limit)
     {
 #if defined(__SSE2__)
+        // 64 bytes a step: most lines end within the first.
         const __m128i carriageReturns = _mm_set1_epi8('\r');
-        for (; next < limit; next += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
-            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(block, carriageReturns))) {
-                next += __builtin_ctz(static_cast<unsigned>(found));
+        const auto sixteen = [&](unsigned offset) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + offset));
+            return std::uint64_t{static_cast<std::uint16_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturns)))};
+        };
+        for (; next < limit; next += 64) {
+            if (const std::uint64_t found =
+                    sixteen(0) | sixteen(16) << 16 | sixteen(32) << 32 | sixteen(48) << 48) {
+                next += __builtin_ctzll(found);
                 return next < limit ? next : limit;
             }
         }
