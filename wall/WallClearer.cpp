@@ -62,48 +62,71 @@ struct BlockBits {
 #endif
 }
 
-/// A line's bits over two blocks.
-using TwoBlocks = unsigned __int128;
-
-/// The commas and the digits of a line shorter than Bits has bits, which are 64 or 128.
-template <typename Bits> struct LineBits {
-    Bits commas = 0;
-    Bits digits = 0;
+/// A line's commas and digits over one block or two; past the line's end no comma counts, and a
+/// second block not read has none.
+struct LineBits {
+    BlockBits first;
+    BlockBits second;
 };
 
-template <typename Bits> [[gnu::always_inline]] inline LineBits<Bits> lineBits(const char* text)
-{
-    const BlockBits first = blockBits(text);
-    if constexpr (sizeof(Bits) == sizeof(std::uint64_t)) {
-        return {first.commas, first.digits};
-    } else {
-        const BlockBits second = blockBits(text + kBlock);
-        return {Bits{second.commas} << kBlock | first.commas,
-                Bits{second.digits} << kBlock | first.digits};
-    }
-}
-
-template <typename Bits> Bits withoutLowest(Bits bits)
+std::uint64_t withoutLowest(std::uint64_t bits)
 {
     return bits & (bits - 1);
 }
 
-/// The place of the lowest bit; the width for none.
+/// The place of the lowest bit; 64 for none.
 std::size_t lowest(std::uint64_t bits)
 {
     return static_cast<std::size_t>(std::countr_zero(bits));
 }
 
-std::size_t lowest(TwoBlocks bits)
+/// The place of the highest bit; bits is never 0.
+std::size_t highest(std::uint64_t bits)
 {
-    const auto low = static_cast<std::uint64_t>(bits);
-    return low != 0 ? lowest(low) : kBlock + lowest(static_cast<std::uint64_t>(bits >> kBlock));
+    return kBlock - 1 - static_cast<std::size_t>(std::countl_zero(bits));
 }
 
-/// The lowest bits, up to but not including the bit at end, which lies within Bits.
-template <typename Bits> Bits bitsBelow(std::size_t end)
+/// The lowest bits, up to but not including the bit at end, which is below 64.
+std::uint64_t bitsBelow(std::size_t end)
 {
-    return (Bits{1} << end) - 1;
+    return (std::uint64_t{1} << end) - 1;
+}
+
+/// The set bits of both, counted without the instruction that baseline x86-64 lacks.
+unsigned countBits(std::uint64_t first, std::uint64_t second)
+{
+    const auto perByte = [](std::uint64_t bits) {
+        bits -= bits >> 1 & 0x5555555555555555;
+        bits = (bits & 0x3333333333333333) + (bits >> 2 & 0x3333333333333333);
+        return (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    };
+    // At most 16 a byte and 128 in all: the top byte of the product holds the sum.
+    return static_cast<unsigned>((perByte(first) + perByte(second)) * 0x0101010101010101 >> 56);
+}
+
+template <std::size_t kBlocks>
+[[gnu::always_inline]] inline LineBits lineBits(std::string_view line)
+{
+    static_assert(kBlocks == 1 || kBlocks == 2);
+    LineBits bits{blockBits(line.data()), {}};
+    BlockBits* last = &bits.first;
+    if constexpr (kBlocks == 2) {
+        bits.second = blockBits(line.data() + kBlock);
+        last = &bits.second;
+    }
+    last->commas &= bitsBelow(line.size() - (kBlocks - 1) * kBlock);
+    return bits;
+}
+
+/// The 64 bits of a line's mask from the place first on, which lies within the line.
+template <std::size_t kBlocks>
+std::uint64_t bitsFrom(std::uint64_t firstBlock, std::uint64_t secondBlock, std::size_t first)
+{
+    if constexpr (kBlocks == 1)
+        return firstBlock >> first;
+    else
+        return static_cast<std::uint64_t>(
+            (static_cast<unsigned __int128>(secondBlock) << kBlock | firstBlock) >> first);
 }
 
 /// The rule: a wall of these kinds with a size, whose Last is 0, gets this Last.
@@ -120,34 +143,42 @@ char* writeLast(char* out, std::size_t tenth, std::int32_t last)
     return std::to_chars(out + tenth + 1, out + tenth + 1 + kMaxLastLength, last).ptr;
 }
 
-/// The common record, with ten commas, and Kind, Size and Last in plain digits (a "-" at most,
-/// then 1 to 9 digits, which the conversion cannot refuse), in one pass over its bits; Kind and
-/// Size are read only when Last is 0. Bits has a bit for each byte of the line, and at most a
-/// block more, so that the padding after the line and the room in out cover a copy of as many
-/// bytes. Returns the end of the output line, or nullptr for any other line.
-template <typename Bits>
+/// The common record, with ten commas, the first five of them in its first block, and Kind, Size
+/// and Last in plain digits (a "-" at most, then 1 to 9 digits, which the conversion cannot
+/// refuse), in one pass over its bits; Kind and Size are read only when Last is 0. The line is
+/// shorter than kBlocks blocks by less than one, so that the padding after it and the room in out
+/// cover a copy of the blocks. Returns the end of the output line, or nullptr for any other line.
+template <std::size_t kBlocks>
 [[gnu::always_inline]] inline char* writeCommonRecord(std::string_view line, char* out)
 {
-    constexpr std::size_t kBits = 8 * sizeof(Bits);
-    const LineBits<Bits> bits = lineBits<Bits>(line.data());
+    const LineBits bits = lineBits<kBlocks>(line);
     // Commas are dropped from the lowest on; each time, the lowest left is the next one.
-    Bits rest = withoutLowest(withoutLowest(bits.commas & bitsBelow<Bits>(line.size())));
+    std::uint64_t rest = withoutLowest(withoutLowest(bits.first.commas));
     const std::size_t third = lowest(rest);
     rest = withoutLowest(rest);
     const std::size_t fourth = lowest(rest);
     rest = withoutLowest(rest);
     const std::size_t fifth = lowest(rest);
-    rest = withoutLowest(withoutLowest(withoutLowest(withoutLowest(withoutLowest(rest)))));
-    if (rest == 0 || withoutLowest(rest) != 0)
-        return nullptr; // not ten commas
-    const std::size_t tenth = lowest(rest);
+    std::size_t tenth = 0;
+    if constexpr (kBlocks == 1) {
+        rest = withoutLowest(withoutLowest(withoutLowest(withoutLowest(withoutLowest(rest)))));
+        if (rest == 0 || withoutLowest(rest) != 0)
+            return nullptr; // not ten commas
+        tenth = lowest(rest);
+    } else {
+        // Across two blocks counting is cheaper than dropping; the tenth comma is the last.
+        if (rest == 0 || countBits(bits.first.commas, bits.second.commas) != kCommas)
+            return nullptr; // the fifth comma lies further on, or not ten commas
+        tenth = bits.second.commas != 0 ? kBlock + highest(bits.second.commas)
+                                        : highest(bits.first.commas);
+    }
 
     const char* text = line.data();
     const auto plainDigits = [&](std::size_t after, std::size_t before) {
         const std::size_t first = after + 1 + (text[after + 1] == '-'); // may read the padding
         const std::size_t length = before - first;
-        return length - 1 < 9 && (~static_cast<std::uint64_t>(bits.digits >> first) &
-                                  bitsBelow<std::uint64_t>(length)) == 0;
+        return length - 1 < 9 && (~bitsFrom<kBlocks>(bits.first.digits, bits.second.digits, first) &
+                                  bitsBelow(length)) == 0;
     };
     if (!plainDigits(third, fourth) || !plainDigits(fourth, fifth) ||
         !plainDigits(tenth, line.size()))
@@ -155,7 +186,7 @@ template <typename Bits>
 
     // Whole blocks go out, a fixed-size copy; what follows the line is written over or left out
     // of the file.
-    std::memcpy(out, text, kBits);
+    std::memcpy(out, text, kBlocks * kBlock);
     const char* last = text + tenth + 1;
     if (last[*last == '-'] != '0')
         return out + line.size(); // Last is not 0, and reads in plain decimal already
@@ -192,7 +223,7 @@ bool isPlainDecimal(std::string_view text)
     for (std::size_t offset = 0; offset < line.size() && count <= kCommas; offset += kBlock) {
         std::uint64_t bits = blockBits(line.data() + offset).commas;
         if (line.size() - offset < kBlock)
-            bits &= bitsBelow<std::uint64_t>(line.size() - offset);
+            bits &= bitsBelow(line.size() - offset);
         for (; bits != 0 && count <= kCommas; bits = withoutLowest(bits))
             if (++count <= kCommas)
                 comma[count] = offset + lowest(bits);
@@ -228,10 +259,10 @@ bool isPlainDecimal(std::string_view text)
                                                   char* out)
 {
     if (line.size() < kBlock) {
-        if (char* end = writeCommonRecord<std::uint64_t>(line, out))
+        if (char* end = writeCommonRecord<1>(line, out))
             return end;
     } else if (line.size() < 2 * kBlock) {
-        if (char* end = writeCommonRecord<TwoBlocks>(line, out))
+        if (char* end = writeCommonRecord<2>(line, out))
             return end;
     }
     return writeAnyLine(line, lineNumber, out);
