@@ -188,6 +188,18 @@ TEST_F(ClearWallsTest, KeepsTheLinesBeforeAnError)
     EXPECT_THROW_MSG(clearWalls(input, output), ConversionError,
                      "'' is not a valid integer value");
     EXPECT_EQ(read(output), kOut + "\r\n");
+
+    // Megabytes before the error: buffers already handed over to be written, and one not yet.
+    std::string in;
+    std::string out;
+    for (int i = 0; i < 100'000; ++i) {
+        in += kIn + "\r\n";
+        out += kOut + "\r\n";
+    }
+    write(input, in + "1,2,3,4,5\r\n" + kIn);
+    EXPECT_THROW_MSG(clearWalls(input, output), WallError,
+                     "Line 100001: a wall record needs 10 commas, this one has 4");
+    EXPECT_EQ(read(output), out);
 }
 
 TEST_F(ClearWallsTest, ReplacesAnOldOutputButNeverItsOwnInput)
