@@ -3,8 +3,8 @@
 // Writes one row's placement lines to standard output, each ended by CR LF as in the result
 // list: "Fix interval" spacing, displacement by WIDTH (0 for none), names drawn from NAME...,
 // the generator seeded from the clock as "Make" does. For timing the engine as a whole process.
-#include "Errors.h"
-#include "RowGenerator.h"
+#include "core/Errors.h"
+#include "placement/RowGenerator.h"
 
 #include <cstdio>
 #include <string>

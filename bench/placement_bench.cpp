@@ -1,6 +1,6 @@
 // The formatter per value and the generator per line.
-#include "CoordinateFormat.h"
-#include "RowGenerator.h"
+#include "placement/CoordinateFormat.h"
+#include "placement/RowGenerator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // of several runs: "Make" of 100,000 and of 1,000,000 lines until they are in the result list
 // (with the resident memory after the million), "Copy to Clipboard" and "Clear" of a million
 // lines, and start-up to the shown window (each run a new process).
-#include "Memo.h"
-#include "Unit1.h"
+#include "ui/Memo.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The wall clearer over generated 200 MB wall files: bytes per second, and the peak resident
 // memory, which must not grow with the file. Run with --benchmark_repetitions for medians.
-#include "WallClearer.h"
+#include "wall/WallClearer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // wall_clear IN OUT: the wall clearer as a whole process, for timing beside other tools.
-#include "Errors.h"
-#include "WallClearer.h"
+#include "core/Errors.h"
+#include "wall/WallClearer.h"
 
 #include <cstdio>
 

@@ -3,9 +3,9 @@
 // - the fast and the exact formatting routes agree,
 // - a formatted value in fixed form reads back within half of its last kept decimal,
 // - the integer conversion raises nothing but its own error.
-#include "Conversions.h"
-#include "CoordinateFormat.h"
-#include "Errors.h"
+#include "core/Conversions.h"
+#include "placement/CoordinateFormat.h"
+#include "core/Errors.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // An objects list file of any bytes. Beyond not crashing it checks that the count never passes
 // the slots, that the names read never hold more bytes than the file, and that every name shown
 // is valid UTF-8 (showing it again changes nothing).
-#include "ObjectsListCommands.h"
+#include "objects/ObjectsListCommands.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // One wall file line of any bytes, against a plain reading of the rule: split at every comma,
 // convert Kind, Size and Last in order with the integer conversion, apply the rule. The output
 // line or the error must be the same.
-#include "Conversions.h"
-#include "WallClearer.h"
+#include "core/Conversions.h"
+#include "wall/WallClearer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ObjectsList.h"
+#include "objects/ObjectsList.h"
 
 namespace vondrel {
 

@@ -4,7 +4,7 @@
 // is given (260 gives 4, -1 gives 255), and a count above the 50 slots is refused with a
 // ListError before anything changes, so the list never names a slot it does not have.
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <array>
 #include <cstddef>

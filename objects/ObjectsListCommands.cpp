@@ -1,6 +1,6 @@
-#include "ObjectsListCommands.h"
+#include "objects/ObjectsListCommands.h"
 
-#include "Conversions.h"
+#include "core/Conversions.h"
 
 namespace vondrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "CoordinateFormat.h"
+#include "placement/CoordinateFormat.h"
 
 #include <array>
 #include <bit>

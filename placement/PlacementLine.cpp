@@ -1,6 +1,6 @@
-#include "PlacementLine.h"
+#include "placement/PlacementLine.h"
 
-#include "CoordinateFormat.h"
+#include "placement/CoordinateFormat.h"
 
 #include <cstring>
 

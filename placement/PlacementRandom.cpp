@@ -1,4 +1,4 @@
-#include "PlacementRandom.h"
+#include "placement/PlacementRandom.h"
 
 #include <chrono>
 #include <utility>

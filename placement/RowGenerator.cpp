@@ -1,8 +1,8 @@
-#include "RowGenerator.h"
+#include "placement/RowGenerator.h"
 
-#include "Conversions.h"
-#include "Errors.h"
-#include "PlacementLine.h"
+#include "core/Conversions.h"
+#include "core/Errors.h"
+#include "placement/PlacementLine.h"
 
 #include <cfloat>
 #include <cmath>

@@ -15,7 +15,8 @@
 // makes no line and no error. Lines are handed to the sink as they are made, so those made
 // before an error (an overflow in the loop) have already been delivered.
 
-#include "PlacementRandom.h"
+#include "core/Errors.h"
+#include "placement/PlacementRandom.h"
 
 #include <cstddef>
 #include <functional>
@@ -24,6 +25,12 @@
 #include <string_view>
 
 namespace vondrel {
+
+/// Settings that would make a row that never ends or that no one could use.
+class RowError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
 
 enum class Spacing { fixInterval, fixNumber };
 

@@ -1,6 +1,6 @@
-#include "SpinEdit.h"
+#include "ui/SpinEdit.h"
 
-#include "Conversions.h"
+#include "core/Conversions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,13 +1,13 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "Conversions.h"
-#include "ErrorBox.h"
-#include "Memo.h"
-#include "ObjectsListCommands.h"
-#include "OpenDialog.h"
-#include "RowGenerator.h"
-#include "SpinEdit.h"
-#include "WallClearer.h"
+#include "core/Conversions.h"
+#include "ui/ErrorBox.h"
+#include "ui/Memo.h"
+#include "objects/ObjectsListCommands.h"
+#include "ui/OpenDialog.h"
+#include "placement/RowGenerator.h"
+#include "ui/SpinEdit.h"
+#include "wall/WallClearer.h"
 
 #include <QCheckBox>
 #include <QDir>

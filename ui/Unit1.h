@@ -3,8 +3,8 @@
 // name as its object name; each command is a handler named after its control and event. Every
 // click enters its handler through one guard, which shows any error in the error box.
 
-#include "ObjectsList.h"
-#include "PlacementRandom.h"
+#include "objects/ObjectsList.h"
+#include "placement/PlacementRandom.h"
 
 #include <QWidget>
 

@@ -1,13 +1,11 @@
-#include "WallClearer.h"
+#include "wall/WallClearer.h"
 
-#include "Conversions.h"
-#include "OutputFile.h"
-#include "TextReader.h"
+#include "core/ByteMask.h"
+#include "core/Conversions.h"
+#include "core/OutputFile.h"
+#include "core/TextReader.h"
 
 #include <array>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -21,7 +19,7 @@ constexpr std::size_t kCommas = 10;
 constexpr std::size_t kMaxLastLength = 11;
 
 /// Lines are scanned a block at a time, up to a block past their end: TextReader's padding.
-constexpr std::size_t kBlock = 64;
+constexpr std::size_t kBlock = kMaskBlock;
 static_assert(TextReader::kLinePadding >= kBlock);
 // An output line takes at most its input line, 11 bytes of Last and CR LF: a block more is room.
 static_assert(kBlock >= kMaxLastLength + 2);
@@ -34,32 +32,7 @@ struct BlockBits {
 
 [[gnu::always_inline]] inline BlockBits blockBits(const char* block)
 {
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
-    const auto bitsOf = [](__m128i matches, unsigned offset) {
-        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(matches))} << offset;
-    };
-    const auto sixteen = [&](unsigned offset) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + offset));
-        // Less '0', a digit is at most 9 as an unsigned byte.
-        const __m128i value = _mm_sub_epi8(chunk, zero);
-        return BlockBits{bitsOf(_mm_cmpeq_epi8(chunk, comma), offset),
-                         bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(value, nine), value), offset)};
-    };
-    const BlockBits first = sixteen(0), second = sixteen(16), third = sixteen(32),
-                    fourth = sixteen(48);
-    return {first.commas | second.commas | third.commas | fourth.commas,
-            first.digits | second.digits | third.digits | fourth.digits};
-#else
-    BlockBits bits;
-    for (unsigned i = 0; i < kBlock; ++i) {
-        bits.commas |= std::uint64_t{block[i] == ','} << i;
-        bits.digits |= std::uint64_t{block[i] >= '0' && block[i] <= '9'} << i;
-    }
-    return bits;
-#endif
+    return {equalMask(block, ','), digitMask(block)};
 }
 
 /// A line's commas and digits over one block or two; past the line's end no comma counts, and a

@@ -20,7 +20,7 @@
 // itself (by device and inode) is refused with InOutError "File access denied" before anything
 // is created or emptied; any other existing output is replaced.
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <cstddef>
 #include <string>

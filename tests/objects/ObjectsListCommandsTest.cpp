@@ -1,5 +1,5 @@
-#include "ErrorAssertions.h"
-#include "ObjectsListCommands.h"
+#include "tests/ErrorAssertions.h"
+#include "objects/ObjectsListCommands.h"
 
 #include <gtest/gtest.h>
 

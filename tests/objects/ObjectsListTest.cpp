@@ -1,5 +1,5 @@
-#include "ErrorAssertions.h"
-#include "ObjectsList.h"
+#include "tests/ErrorAssertions.h"
+#include "objects/ObjectsList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CoordinateFormat.h"
-#include "PlacementLine.h"
-#include "ReferenceFormat.h"
+#include "placement/CoordinateFormat.h"
+#include "placement/PlacementLine.h"
+#include "tests/placement/ReferenceFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ErrorAssertions.h"
-#include "Errors.h"
-#include "ObjectsList.h"
-#include "RowGenerator.h"
+#include "tests/ErrorAssertions.h"
+#include "core/Errors.h"
+#include "objects/ObjectsList.h"
+#include "placement/RowGenerator.h"
 
 #include <gtest/gtest.h>
 

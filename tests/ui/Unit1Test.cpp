@@ -1,10 +1,10 @@
 // The main window on the offscreen platform: its controls at start, the small commands, "Make",
 // the error box and the spin edit.
-#include "ErrorBox.h"
-#include "Memo.h"
-#include "OpenDialog.h"
-#include "SpinEdit.h"
-#include "Unit1.h"
+#include "ui/ErrorBox.h"
+#include "ui/Memo.h"
+#include "ui/OpenDialog.h"
+#include "ui/SpinEdit.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "ErrorAssertions.h"
-#include "TextReader.h"
-#include "WallClearer.h"
+#include "tests/ErrorAssertions.h"
+#include "core/TextReader.h"
+#include "wall/WallClearer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ErrorAssertions.h"
-#include "TextReader.h"
+#include "tests/ErrorAssertions.h"
+#include "core/TextReader.h"
 
 #include <gtest/gtest.h>
 

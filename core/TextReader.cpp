@@ -1,4 +1,4 @@
-#include "TextReader.h"
+#include "core/TextReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,25 +29,6 @@ bool isBlankOrControl(int c)
 }
 
 } // namespace
-
-std::string inOutMessage(int error, bool folderMissing)
-{
-    switch (error) {
-    case ENOENT:
-        return folderMissing ? "Invalid filename" : "File not found";
-    case ENOTDIR:
-        return "Invalid filename";
-    case EMFILE:
-    case ENFILE:
-        return "Too many open files";
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-        return "File access denied";
-    default:
-        return "I/O error " + std::to_string(error);
-    }
-}
 
 TextReader::TextReader(const std::string& path) : m_path(path)
 {

@@ -7,7 +7,8 @@
 // Opening and reading raise InOutError with the message for the system's error (see
 // inOutMessage). The file is closed when the reader goes away, on every path.
 
-#include "Errors.h"
+#include "core/ByteMask.h"
+#include "core/Errors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,28 +16,14 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vondrel {
-
-/// A file that could not be opened or read.
-class InOutError : public CommandError {
-public:
-    using CommandError::CommandError;
-};
-
-/// The message for a system error number met on a file: "File not found", "Invalid filename"
-/// (when folderMissing: a folder on the path does not exist), "Too many open files", "File access
-/// denied", or "I/O error <number>".
-std::string inOutMessage(int error, bool folderMissing);
 
 class TextReader {
 public:
     /// Every line view is followed by at least this many readable bytes of no set value, so that a
     /// scanner may read whole blocks of this size past the end of a line.
-    static constexpr std::size_t kLinePadding = 64;
+    static constexpr std::size_t kLinePadding = kMaskBlock;
 
     /// Opens the file for reading; a folder in place of a file is refused as access denied.
     explicit TextReader(const std::string& path);
@@ -91,26 +78,14 @@ private:
     /// 63 bytes past limit, which the padding allows.
     static const char* findCarriageReturn(const char* next, const char* limit)
     {
-#if defined(__SSE2__)
         // 64 bytes a step: most lines end within the first.
-        const __m128i carriageReturns = _mm_set1_epi8('\r');
-        const auto sixteen = [&](unsigned offset) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + offset));
-            return std::uint64_t{static_cast<std::uint16_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturns)))};
-        };
-        for (; next < limit; next += 64) {
-            if (const std::uint64_t found =
-                    sixteen(0) | sixteen(16) << 16 | sixteen(32) << 32 | sixteen(48) << 48) {
+        for (; next < limit; next += kMaskBlock) {
+            if (const std::uint64_t found = equalMask(next, '\r')) {
                 next += __builtin_ctzll(found);
                 return next < limit ? next : limit;
             }
         }
         return limit;
-#else
-        const void* found = std::memchr(next, '\r', static_cast<std::size_t>(limit - next));
-        return found ? static_cast<const char*>(found) : limit;
-#endif
     }
     /// True when a character is buffered; refills the buffer when it is used up.
     bool fill()

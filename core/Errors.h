@@ -25,11 +25,16 @@ public:
     using CommandError::CommandError;
 };
 
-/// Settings that would make a row that never ends or that no one could use.
-class RowError : public CommandError {
+/// A file that could not be opened, read or written.
+class InOutError : public CommandError {
 public:
     using CommandError::CommandError;
 };
+
+/// The message for a system error number met on a file: "File not found", "Invalid filename"
+/// (when folderMissing: a folder on the path does not exist), "Too many open files", "File access
+/// denied", or "I/O error <number>".
+std::string inOutMessage(int error, bool folderMissing);
 
 namespace messages {
 inline constexpr const char* kDivisionByZero = "Floating point division by zero";

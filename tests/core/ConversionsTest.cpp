@@ -1,6 +1,6 @@
-#include "Conversions.h"
-#include "ErrorAssertions.h"
-#include "Errors.h"
+#include "core/Conversions.h"
+#include "tests/ErrorAssertions.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Conversions.h"
+#include "core/Conversions.h"
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "OutputFile.h"
+#include "core/OutputFile.h"
 
-#include "TextReader.h"
+#include "core/TextReader.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,0 +1,66 @@
+#pragma once
+// Bytes of a 64-byte block as one 64-bit mask, the first byte lowest: how the scanners find line
+// ends, commas and digits a block at a time. The block must be readable in full, which the text
+// reader's padding after every line allows.
+
+#include <cstddef>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vondrel {
+
+inline constexpr std::size_t kMaskBlock = 64;
+
+#if defined(__SSE2__)
+namespace detail {
+/// Four 16-byte compares make one mask; compare maps a chunk to its matching bytes.
+template <typename Compare>
+[[gnu::always_inline]] inline std::uint64_t blockMask(const char* block, Compare compare)
+{
+    std::uint64_t mask = 0;
+    for (unsigned offset = 0; offset < kMaskBlock; offset += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + offset));
+        mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(compare(chunk)))}
+                << offset;
+    }
+    return mask;
+}
+} // namespace detail
+#endif
+
+/// The bytes equal to byte.
+[[gnu::always_inline]] inline std::uint64_t equalMask(const char* block, char byte)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    return detail::blockMask(block, [wanted](__m128i chunk) { return _mm_cmpeq_epi8(chunk, wanted); });
+#else
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < kMaskBlock; ++i)
+        mask |= std::uint64_t{block[i] == byte} << i;
+    return mask;
+#endif
+}
+
+/// The bytes '0' to '9'.
+[[gnu::always_inline]] inline std::uint64_t digitMask(const char* block)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    return detail::blockMask(block, [zero, nine](__m128i chunk) {
+        // Less '0', a digit is at most 9 as an unsigned byte.
+        const __m128i value = _mm_sub_epi8(chunk, zero);
+        return _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
+    });
+#else
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < kMaskBlock; ++i)
+        mask |= std::uint64_t{block[i] >= '0' && block[i] <= '9'} << i;
+    return mask;
+#endif
+}
+
+} // namespace vondrel

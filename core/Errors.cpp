@@ -1,0 +1,26 @@
+#include "core/Errors.h"
+
+#include <cerrno>
+
+namespace vondrel {
+
+std::string inOutMessage(int error, bool folderMissing)
+{
+    switch (error) {
+    case ENOENT:
+        return folderMissing ? "Invalid filename" : "File not found";
+    case ENOTDIR:
+        return "Invalid filename";
+    case EMFILE:
+    case ENFILE:
+        return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return "File access denied";
+    default:
+        return "I/O error " + std::to_string(error);
+    }
+}
+
+} // namespace vondrel
