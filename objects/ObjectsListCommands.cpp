@@ -70,6 +70,18 @@ bool isValidUtf8(std::string_view bytes)
 
 } // namespace
 
+void makeNumberedList(ObjectsList& list, std::string_view countText, std::string_view baseName,
+                      std::string_view startText, const ListEvents& events)
+{
+    list.setCount(convertInteger(countText));
+    if (events.countStored)
+        events.countStored(list.count());
+    fillNumbered(list, baseName, convertInteger(startText));
+    if (events.nameRead)
+        for (const std::string& name : list.names())
+            events.nameRead(name);
+}
+
 void fillNumbered(ObjectsList& list, std::string_view baseName, std::int32_t start)
 {
     const unsigned first = ObjectsList::countFor(start);
@@ -77,7 +89,7 @@ void fillNumbered(ObjectsList& list, std::string_view baseName, std::int32_t sta
         list.setSlot(k, std::string(baseName) + std::to_string(first + k));
 }
 
-void readObjectsList(TextReader& file, ObjectsList& list, const ListFileEvents& events)
+void readObjectsList(TextReader& file, ObjectsList& list, const ListEvents& events)
 {
     const std::string item = file.readItem(kCountItemLength);
     std::int32_t given = 0;
@@ -111,6 +123,15 @@ std::string displayText(std::string_view bytes)
         appendUtf8(text, code >= 0x80 && code < 0xA0 ? kWindows1252High[code - 0x80] : code);
     }
     return text;
+}
+
+std::vector<std::string> namesForLines(const ObjectsList& list)
+{
+    std::vector<std::string> names;
+    names.reserve(list.count());
+    for (const std::string& name : list.names())
+        names.push_back(displayText(name));
+    return names;
 }
 
 } // namespace vondrel

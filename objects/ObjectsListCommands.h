@@ -1,6 +1,10 @@
 #pragma once
 // What the two list commands do to the objects list, without the window.
 //
+// makeNumberedList: "Make list" from the texts of its fields. Count is converted and stored
+// first (its error, or a count above the slots, changes nothing), and reported before Start is
+// converted, so that a bad Start leaves the new count in place; then fillNumbered names the slots.
+//
 // fillNumbered: "Make list" names, the base name followed by Start + k in decimal (Start taken
 // as its low 8 bits, the sum a plain integer sum), in slots 0 ... count - 1.
 //
@@ -23,21 +27,29 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vondrel {
 
-void fillNumbered(ObjectsList& list, std::string_view baseName, std::int32_t start);
-
-struct ListFileEvents {
-    /// Once the count is stored, before any name is read.
+/// What the window shows while a list command fills the list.
+struct ListEvents {
+    /// Once the count is stored, before any name is made or read.
     std::function<void(std::size_t count)> countStored;
     /// After each name is stored in its slot.
     std::function<void(const std::string& name)> nameRead;
 };
 
-void readObjectsList(TextReader& file, ObjectsList& list, const ListFileEvents& events = {});
+void makeNumberedList(ObjectsList& list, std::string_view countText, std::string_view baseName,
+                      std::string_view startText, const ListEvents& events = {});
+
+void fillNumbered(ObjectsList& list, std::string_view baseName, std::int32_t start);
+
+void readObjectsList(TextReader& file, ObjectsList& list, const ListEvents& events = {});
 
 /// The bytes as UTF-8 text: unchanged when they are valid UTF-8, else read as Windows-1252.
 std::string displayText(std::string_view bytes);
+
+/// The names as the placement lines carry them: each as the list shows it (see displayText).
+std::vector<std::string> namesForLines(const ObjectsList& list);
 
 } // namespace vondrel

@@ -7,18 +7,20 @@
 namespace vondrel {
 namespace {
 constexpr std::string_view kHead = "obj 3 ";
+constexpr std::string_view kBeforeAngle = " 0.01 ";
+constexpr std::string_view kAfterAngle = " 0.0 0.0 0.0 ";
 constexpr std::string_view kLineEnd = "\r\n";
 // The text after Y, padded to a fixed size so that its copy into every line needs no call.
 constexpr std::size_t kAfterYRoom = 64;
-static_assert(kAfterYRoom >= 6 + kMaxCoordinateLength + 13);
+static_assert(kAfterYRoom >= kBeforeAngle.size() + kMaxCoordinateLength + kAfterAngle.size());
 } // namespace
 
 PlacementLineWriter::PlacementLineWriter(double angle, std::string_view decimalSeparator)
     : m_separator(decimalSeparator)
 {
-    m_afterY = " 0.01 ";
+    m_afterY = kBeforeAngle;
     m_afterY += formatCoordinate(angle, m_separator);
-    m_afterY += " 0.0 0.0 0.0 ";
+    m_afterY += kAfterAngle;
     m_afterYLength = m_afterY.size();
     m_afterY.resize(kAfterYRoom, ' ');
 }

@@ -22,7 +22,6 @@ public:
 
     /// The whole text, each line followed by its line end.
     QString text() const;
-    const std::string& utf8() const { return m_text; }
     void setText(const QString& text);
     void clear();
 
@@ -43,8 +42,6 @@ public:
 
     /// Logical lines: line ends counted plus one.
     std::size_t lineCount() const { return m_lineStarts.size(); }
-    std::size_t cursorPosition() const { return m_cursor; }
-    std::size_t anchorPosition() const { return m_anchor; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

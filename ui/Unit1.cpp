@@ -1,18 +1,16 @@
 #include "ui/Unit1.h"
 
-#include "core/Conversions.h"
+#include "core/Version.h"
+#include "objects/ObjectsListCommands.h"
+#include "placement/RowGenerator.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
-#include "objects/ObjectsListCommands.h"
 #include "ui/OpenDialog.h"
-#include "placement/RowGenerator.h"
 #include "ui/SpinEdit.h"
 #include "wall/WallClearer.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +28,10 @@
 
 namespace {
 
+const QString kCaption = "Quelvane - Vondrel - ";
+/// The window's outer size and place at start, frame included.
+constexpr QSize kWindowSize(870, 670);
+constexpr QPoint kWindowPlace(232, 187);
 /// The right and bottom edges of the furthest controls: beyond them the window scrolls.
 constexpr QSize kContentSize(833, 625);
 
@@ -108,7 +110,8 @@ QString shown(const std::string& name)
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form1");
-    setWindowTitle("Quelvane - Vondrel - 0.0.1");
+    setWindowTitle(kCaption + QString::fromUtf8(vondrel::kVersion.data(),
+                                                static_cast<qsizetype>(vondrel::kVersion.size())));
     QFont formFont;
     // Where the platform has no "MS Sans Serif", the next faces are the closest in width.
     formFont.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "Nimbus Sans", "Helvetica"});
@@ -133,6 +136,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     buildSettings();
     buildResult();
     Button3 = button<QPushButton>(content, "Button3", 16, 600, 145, 25, "Wall clearer");
+    // Disabled on purpose, as the tool has always shown it: the clearer is reached outside the window.
     Button3->setEnabled(false);
     Button6 = button<QPushButton>(content, "Button6", 168, 600, 161, 25, "Copy to Clipboard");
     OpenDialog1 = new TOpenDialog(this);
@@ -156,8 +160,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Button6, &QPushButton::clicked, this, [this] { run(&TForm1::Button6Click); });
     connect(Button7, &QPushButton::clicked, this, [this] { run(&TForm1::Button7Click); });
 
-    move(232, 187);
-    resize(870, 670);
+    move(kWindowPlace);
+    resize(kWindowSize);
 }
 
 void TForm1::buildSettings()
@@ -257,7 +261,7 @@ void TForm1::showEvent(QShowEvent* event)
     // The outer size includes the frame where a window manager draws one.
     const QSize frame = frameGeometry().size() - size();
     if (!frame.isNull())
-        resize(QSize(870, 670) - frame);
+        resize(kWindowSize - frame);
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
 }
@@ -342,10 +346,7 @@ void TForm1::Button1Click()
     // Read at each "Make", so that a change of regional settings takes effect at once.
     const std::string separator = QLocale::system().decimalPoint().toStdString();
 
-    // Names are kept as their bytes; the lines carry them as the list shows them.
-    std::vector<std::string> names;
-    for (const std::string& name : m_objectsList.names())
-        names.push_back(vondrel::displayText(name));
+    const std::vector<std::string> names = vondrel::namesForLines(m_objectsList);
 
     std::string lines;
     const auto collect = [&lines](std::string_view line) { lines.append(line); };
@@ -368,11 +369,9 @@ void TForm1::showObjectsCount()
 void TForm1::Button5Click()
 {
     Memo2->clear();
-    m_objectsList.setCount(vondrel::convertInteger(utf8(SpinEdit1)));
-    showObjectsCount();
-    vondrel::fillNumbered(m_objectsList, utf8(Edit5), vondrel::convertInteger(utf8(SpinEdit2)));
-    for (const std::string& name : m_objectsList.names())
-        Memo2->appendLine(shown(name));
+    vondrel::makeNumberedList(m_objectsList, utf8(SpinEdit1), utf8(Edit5), utf8(SpinEdit2),
+                              {[this](std::size_t) { showObjectsCount(); },
+                               [this](const std::string& name) { Memo2->appendLine(shown(name)); }});
 }
 
 void TForm1::Button4Click()
@@ -394,8 +393,6 @@ void TForm1::Button3Click()
     const std::optional<QString> chosen = OpenDialog1->execute();
     if (!chosen)
         return;
-    // Made beside the chosen file, where a dialog that moves the working directory puts it.
-    const QString output = QFileInfo(*chosen).absoluteDir().filePath("wall2.txt");
-    vondrel::clearWalls(QFile::encodeName(*chosen).toStdString(),
-                        QFile::encodeName(output).toStdString());
+    const std::string input = QFile::encodeName(*chosen).toStdString();
+    vondrel::clearWalls(input, vondrel::wallOutputPath(input));
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 namespace vondrel {
 namespace {
@@ -102,12 +103,16 @@ std::uint64_t bitsFrom(std::uint64_t firstBlock, std::uint64_t secondBlock, std:
             (static_cast<unsigned __int128>(secondBlock) << kBlock | firstBlock) >> first);
 }
 
-/// The rule: a wall of these kinds with a size, whose Last is 0, gets this Last.
+/// The two record kinds whose Last the rule may set.
+constexpr std::int32_t kFirstClearedKind = 2049;
+constexpr std::int32_t kSecondClearedKind = 2056;
+constexpr std::int32_t kClearedLast = 131072;
+
+/// The rule: a wall of these kinds with a size, whose Last is 0, gets kClearedLast.
 bool clears(std::int32_t kind, std::int32_t size, std::int32_t last)
 {
-    return (kind == 2049 || kind == 2056) && size > 0 && last == 0;
+    return (kind == kFirstClearedKind || kind == kSecondClearedKind) && size > 0 && last == 0;
 }
-constexpr std::int32_t kClearedLast = 131072;
 
 /// Writes Last in plain decimal after the text up to and including the tenth comma, which stands
 /// at out already.
@@ -272,6 +277,14 @@ void clearWalls(const std::string& inputPath, const std::string& outputPath)
         output.commit(end);
     }
     output.close();
+}
+
+std::string wallOutputPath(const std::string& inputPath)
+{
+    // Through char8_t, so that a UTF-8 name stays UTF-8 where the narrow encoding is another.
+    const std::filesystem::path input(std::u8string(inputPath.begin(), inputPath.end()));
+    const std::u8string output = (input.parent_path() / u8"wall2.txt").u8string();
+    return {output.begin(), output.end()};
 }
 
 } // namespace vondrel

@@ -39,4 +39,8 @@ void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& o
 
 void clearWalls(const std::string& inputPath, const std::string& outputPath);
 
+/// Where the clearer writes for a chosen wall file: "wall2.txt" in the chosen file's folder (the
+/// folder a dialog that moves the working directory would leave current). Paths are UTF-8.
+std::string wallOutputPath(const std::string& inputPath);
+
 } // namespace vondrel

@@ -114,6 +114,62 @@ TEST(FillNumbered, AppendsStartPlusK)
     }
 }
 
+TEST(MakeNumberedList, StoresAndReportsTheCountBeforeStartIsConverted)
+{
+    struct ListCase {
+        const char* count;
+        const char* start;
+        std::vector<std::string> names; // the list after the command
+        std::vector<std::size_t> reported;
+        std::vector<std::string> shown;
+        const char* message; // nullptr: no error
+    };
+    // clang-format off
+    const ListCase cases[] = {
+        {"3",   "1",   {"pine1", "pine2", "pine3"}, {3}, {"pine1", "pine2", "pine3"}, nullptr},
+        {"$2",  " 7",  {"pine7", "pine8"},          {2}, {"pine7", "pine8"},          nullptr},
+        {"0",   "bad", {},                          {0}, {}, "'bad' is not a valid integer value"},
+        // A bad Start comes after the count is stored: the old names stand in the new count.
+        {"2",   "",    {"kept", ""},                {2}, {}, "'' is not a valid integer value"},
+        {"",    "1",   {"kept"},                    {},  {}, "'' is not a valid integer value"},
+        {"51",  "1",   {"kept"},                    {},  {},
+         "Count 51 is above 50, the most the objects list holds"},
+    };
+    // clang-format on
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(std::string("count '") + c.count + "', start '" + c.start + "'");
+        ObjectsList list;
+        list.setCount(1);
+        list.setSlot(0, "kept");
+        std::vector<std::size_t> reported;
+        std::vector<std::string> shown;
+        const ListEvents events{[&](std::size_t count) { reported.push_back(count); },
+                                [&](const std::string& name) { shown.push_back(name); }};
+        const auto make = [&] { makeNumberedList(list, c.count, "pine", c.start, events); };
+        if (c.message == nullptr)
+            make();
+        else if (std::string_view(c.message).starts_with("Count"))
+            EXPECT_THROW_MSG(make(), ListError, c.message);
+        else
+            EXPECT_THROW_MSG(make(), ConversionError, c.message);
+        EXPECT_EQ(namesOf(list), c.names);
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST(NamesForLines, CarriesEachNameAsTheListShowsIt)
+{
+    ObjectsList list;
+    list.setCount(3);
+    list.setSlot(0, "pine");
+    list.setSlot(1, "\xC6r\xF8");         // Windows-1252
+    list.setSlot(2, "\xC3\x86r\xC3\xB8"); // the same name in UTF-8
+    list.setSlot(3, "beyond the count");
+    EXPECT_EQ(namesForLines(list),
+              (std::vector<std::string>{"pine", "\xC3\x86r\xC3\xB8", "\xC3\x86r\xC3\xB8"}));
+}
+
 TEST(DisplayText, ReadsUtf8OrElseWindows1252)
 {
     const std::pair<std::string, std::string> cases[] = {

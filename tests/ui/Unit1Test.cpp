@@ -1,5 +1,6 @@
 // The main window on the offscreen platform: its controls at start, the small commands, "Make",
 // the error box and the spin edit.
+#include "core/Version.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
@@ -261,7 +262,7 @@ private slots:
 
     void windowAndFocus()
     {
-        QCOMPARE(form->windowTitle(), QString("Quelvane - Vondrel - 0.0.1"));
+        QCOMPARE(form->windowTitle(), "Quelvane - Vondrel - " + QString::fromUtf8(vondrel::kVersion));
         QCOMPARE(form->objectName(), QString("Form1"));
         QCOMPARE(form->frameGeometry(), QRect(232, 187, 870, 670));
         QCOMPARE(form->font().families().first(), QString("MS Sans Serif"));

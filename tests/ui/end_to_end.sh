@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real program in a real X server: click "Make" and "Copy to Clipboard" where they stand on
 # the screen, read the clipboard as another program would, and keep a screenshot of the window.
-# usage: end_to_end.sh PROGRAM SCREENSHOT_FOLDER
+# usage: end_to_end.sh PROGRAM SCREENSHOT_FOLDER VERSION
 set -euo pipefail
 program=$1
 shots=$2
+version=${3//./\\.}
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -24,7 +25,7 @@ export XDG_RUNTIME_DIR=$work
 
 "$program" 2>"$work/program.log" &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvane - Vondrel - 0\.0\.1$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Quelvane - Vondrel - $version\$" | head -n 1)
 [[ -n $window ]] || fail "no window"
 sleep 0.5 # let the first paint finish
 eval "$(xdotool getwindowgeometry --shell "$window")"

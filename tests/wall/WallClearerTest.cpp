@@ -100,6 +100,20 @@ TEST(ClearWallLine, ReadsRecordsOfAnyLength)
     }
 }
 
+TEST(WallOutputPath, IsWall2BesideTheChosenFile)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/map/walls.txt", "/home/map/wall2.txt"},
+        {"/walls.txt", "/wall2.txt"},
+        {"walls.txt", "wall2.txt"}, // the working directory
+        {"maps/old/walls", "maps/old/wall2.txt"},
+        {"/home/m\xC3\xBCller/w\xC3\xA4nde.txt", "/home/m\xC3\xBCller/wall2.txt"},
+        {"/home/map/wall2.txt", "/home/map/wall2.txt"}, // refused later, as the same file
+    };
+    for (const auto& [input, output] : cases)
+        EXPECT_EQ(wallOutputPath(input), output) << input;
+}
+
 class ClearWallsTest : public testing::Test {
 protected:
     // One folder a test: ctest runs them side by side.
