@@ -1,6 +1,6 @@
 #include "core/Conversions.h"
-#include "tests/ErrorAssertions.h"
 #include "core/Errors.h"
+#include "tests/ErrorAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ struct RealCase {
 
 TEST(ConvertReal, AcceptsTheSyntaxAndRefusesTheRest)
 {
+    // clang-format off
     const RealCase cases[] = {
         {"0", ".", 0.0},
         {"1000", ".", 1000.0},
@@ -61,6 +62,7 @@ TEST(ConvertReal, AcceptsTheSyntaxAndRefusesTheRest)
         {"1e--3", ".", kInvalid},
         {"1,000.5", ".", kInvalid},
     };
+    // clang-format on
     for (const RealCase& c : cases) {
         SCOPED_TRACE("text '" + c.text + "' separator '" + c.separator + "'");
         if (std::isnan(c.expected)) {
@@ -76,6 +78,7 @@ TEST(ConvertReal, AcceptsTheSyntaxAndRefusesTheRest)
 
 TEST(ConvertReal, TakesTheValueAtExtendedPrecisionThenStoresIt)
 {
+    // clang-format off
     const RealCase cases[] = {
         {"0.1", ".", 0.1},
         {"1.7976931348623158e308", ".", DBL_MAX},
@@ -91,6 +94,7 @@ TEST(ConvertReal, TakesTheValueAtExtendedPrecisionThenStoresIt)
         // midpoint itself, which then rounds to even. A direct rounding would give 1 + 2^-52.
         {"1.0000000000000001110223030", ".", 1.0},
     };
+    // clang-format on
     for (const RealCase& c : cases) {
         SCOPED_TRACE("text '" + c.text + "'");
         const double value = convertReal(c.text, c.separator);

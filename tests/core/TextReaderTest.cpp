@@ -1,5 +1,6 @@
-#include "tests/ErrorAssertions.h"
 #include "core/TextReader.h"
+#include "tests/ErrorAssertions.h"
+#include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ struct LinesCase {
 
 TEST(TextReader, EndsLinesAtCarriageReturns)
 {
+    // clang-format off
     const LinesCase cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\rb\r", {"a", "b"}},
@@ -55,6 +57,7 @@ TEST(TextReader, EndsLinesAtCarriageReturns)
         {"", {}},
         {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
     };
+    // clang-format on
     for (const LinesCase& c : cases) {
         TextReader reader = TextReader::fromBytes(c.bytes);
         EXPECT_EQ(readAllLines(reader), c.lines) << testing::PrintToString(c.bytes);
@@ -64,20 +67,12 @@ TEST(TextReader, EndsLinesAtCarriageReturns)
     }
 }
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public TempFolderTest {
 protected:
-    // One folder a test: ctest runs them side by side.
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
-        ("vondrel-reader-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-
-    void SetUp() override { std::filesystem::create_directories(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::string write(const std::string& name, const std::string& bytes)
+    std::string writeFile(const std::string& name, const std::string& bytes)
     {
-        const auto path = folder / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        write(pathOf(name), bytes);
+        return pathOf(name);
     }
 };
 
@@ -88,9 +83,9 @@ TEST_F(TextFileTest, ReadsLongLinesAcrossItsBuffer)
     const std::string second(200'000, 'y');
     const std::string bytes = first + "\r\n" + second + "\r\nend";
     const std::vector<std::string> lines{first, second, "end"};
-    TextReader reader(write("long.txt", bytes));
+    TextReader reader(writeFile("long.txt", bytes));
     EXPECT_EQ(readAllLines(reader), lines);
-    TextReader streamed(write("long.txt", bytes));
+    TextReader streamed(writeFile("long.txt", bytes));
     EXPECT_EQ(streamAllLines(streamed), lines);
 }
 
@@ -100,7 +95,7 @@ TEST_F(TextFileTest, RaisesTheMessageForEachErrorItCanMeet)
     EXPECT_THROW_MSG(TextReader((folder / "no-such-folder" / "list.qvl").string()), InOutError,
                      "Invalid filename");
     EXPECT_THROW_MSG(TextReader(folder.string()), InOutError, "File access denied");
-    const std::string file = write("plain.txt", "x");
+    const std::string file = writeFile("plain.txt", "x");
     EXPECT_THROW_MSG(TextReader(file + "/list.qvl"), InOutError, "Invalid filename");
 }
 
@@ -111,6 +106,7 @@ TEST(InOutMessage, MapsSystemErrors)
         bool folderMissing;
         const char* message;
     };
+    // clang-format off
     const MessageCase cases[] = {
         {ENOENT, false, "File not found"},   {ENOENT, true, "Invalid filename"},
         {ENOTDIR, false, "Invalid filename"}, {EMFILE, false, "Too many open files"},
@@ -118,6 +114,7 @@ TEST(InOutMessage, MapsSystemErrors)
         {EPERM, false, "File access denied"}, {EISDIR, false, "File access denied"},
         {EIO, false, "I/O error 5"},          {EBUSY, false, "I/O error 16"},
     };
+    // clang-format on
     for (const MessageCase& c : cases)
         EXPECT_EQ(inOutMessage(c.error, c.folderMissing), c.message) << c.error;
 }

@@ -1,5 +1,5 @@
-#include "tests/ErrorAssertions.h"
 #include "objects/ObjectsListCommands.h"
+#include "tests/ErrorAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ struct FileCase {
 
 TEST(ReadObjectsList, ReadsTheCountThenOneNamePerLine)
 {
+    // clang-format off
     const FileCase cases[] = {
         {"the example", "2\r\npine\r\nyoung birch\r\n", {"pine", "young birch"}},
         {"blanks and empty lines before N", "  \r\n\r\n\t 3\r\na\r\nb\r\nc", {"a", "b", "c"}},
@@ -37,6 +38,7 @@ TEST(ReadObjectsList, ReadsTheCountThenOneNamePerLine)
         {"byte 26 ends the names", "2\r\na\x1a" "b\r\n", {"a", ""}},
         {"N cut after 32 characters", std::string(31, '0') + "2999\r\na\r\nb\r\n", {"a", "b"}},
     };
+    // clang-format on
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
         ObjectsList list;
@@ -64,14 +66,15 @@ TEST(ReadObjectsList, RefusesABadCountWithTheListUnchanged)
 {
     struct BadCase {
         std::string bytes;
-        const char* message;
+        ExpectedError error;
     };
     const BadCase cases[] = {
-        {"3names\r\na\r\n", "Invalid numeric input"},
-        {"2.5\r\n", "Invalid numeric input"},
-        {"+\r\n", "Invalid numeric input"},
-        {"-1\r\na\r\n", "Count 255 is above 50, the most the objects list holds"},
-        {"51\r\n", "Count 51 is above 50, the most the objects list holds"},
+        {"3names\r\na\r\n", raises<InOutError>("Invalid numeric input")},
+        {"2.5\r\n", raises<InOutError>("Invalid numeric input")},
+        {"+\r\n", raises<InOutError>("Invalid numeric input")},
+        {"-1\r\na\r\n",
+         raises<ListError>("Count 255 is above 50, the most the objects list holds")},
+        {"51\r\n", raises<ListError>("Count 51 is above 50, the most the objects list holds")},
     };
     for (const BadCase& c : cases) {
         ObjectsList list;
@@ -79,12 +82,11 @@ TEST(ReadObjectsList, RefusesABadCountWithTheListUnchanged)
         list.setSlot(0, "kept");
         bool countStored = false;
         TextReader file = TextReader::fromBytes(c.bytes);
-        try {
-            readObjectsList(file, list, {[&](std::size_t) { countStored = true; }, {}});
-            ADD_FAILURE() << "no error for " << c.bytes;
-        } catch (const CommandError& error) {
-            EXPECT_EQ(std::string(error.what()), c.message);
-        }
+        expectRaises(
+            [&] {
+                readObjectsList(file, list, {[&](std::size_t) { countStored = true; }, {}});
+            },
+            c.error);
         EXPECT_FALSE(countStored);
         EXPECT_EQ(namesOf(list), std::vector<std::string>{"kept"});
     }
@@ -98,6 +100,7 @@ TEST(FillNumbered, AppendsStartPlusK)
         const char* base;
         std::vector<std::string> names;
     };
+    // clang-format off
     const NumberCase cases[] = {
         {3, 1, "pine", {"pine1", "pine2", "pine3"}},
         {2, 0, "oak", {"oak0", "oak1"}},
@@ -106,6 +109,7 @@ TEST(FillNumbered, AppendsStartPlusK)
         {2, 0, "", {"0", "1"}},
         {0, 5, "x", {}},
     };
+    // clang-format on
     for (const NumberCase& c : cases) {
         ObjectsList list;
         list.setCount(c.count);
@@ -172,6 +176,7 @@ TEST(NamesForLines, CarriesEachNameAsTheListShowsIt)
 
 TEST(DisplayText, ReadsUtf8OrElseWindows1252)
 {
+    // clang-format off
     const std::pair<std::string, std::string> cases[] = {
         {"pine", "pine"},
         {"\xC3\x86r\xC3\xB8", "\xC3\x86r\xC3\xB8"},            // valid UTF-8 stays
@@ -182,6 +187,7 @@ TEST(DisplayText, ReadsUtf8OrElseWindows1252)
         {"\x81", "\xC2\x81"},                                  // unassigned bytes keep their code
         {"", ""},
     };
+    // clang-format on
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(displayText(bytes), text) << testing::PrintToString(bytes);
 }

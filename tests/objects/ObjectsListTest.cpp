@@ -1,5 +1,5 @@
-#include "tests/ErrorAssertions.h"
 #include "objects/ObjectsList.h"
+#include "tests/ErrorAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@ TEST(ObjectsList, TakesTheLowEightBitsOfTheCount)
         std::int64_t given;
         std::size_t count;
     };
-    for (const CountCase c : {CountCase{3, 3}, {0, 0}, {50, 50}, {260, 4}, {300, 44}, {256, 0}})
-    {
+    for (const CountCase c : {CountCase{3, 3}, {0, 0}, {50, 50}, {260, 4}, {300, 44}, {256, 0}}) {
         ObjectsList list;
         list.setCount(c.given);
         EXPECT_EQ(list.count(), c.count) << c.given;

@@ -24,6 +24,7 @@ struct FormatCase {
 // 1000.005 is 1000.00499999999999545.. whose 18 digits are 1000.00500000000000, a half.
 TEST(FormatCoordinate, WritesFixedAndExponentForms)
 {
+    // clang-format off
     const FormatCase cases[] = {
         {0.0, ".", "0.00"},
         {-0.0, ".", "0.00"},
@@ -55,6 +56,7 @@ TEST(FormatCoordinate, WritesFixedAndExponentForms)
         {12345678901.5, ",", "1,23456789E10"},
         {2.5, "\xD9\xAB", "2\xD9\xAB" "50"},
     };
+    // clang-format on
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "value " << c.value);
         EXPECT_EQ(formatCoordinate(c.value, c.separator), c.expected);

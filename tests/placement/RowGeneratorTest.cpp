@@ -1,7 +1,7 @@
-#include "tests/ErrorAssertions.h"
+#include "placement/RowGenerator.h"
 #include "core/Errors.h"
 #include "objects/ObjectsList.h"
-#include "placement/RowGenerator.h"
+#include "tests/ErrorAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,7 @@ struct CountCase {
 
 TEST(GenerateRow, PlacesTheWorkedRows)
 {
+    // clang-format off
     const CountCase cases[] = {
         {"defaults", RowFields{}, 101, "obj 3 1000.00 10.00 0.01 0.00 0.0 0.0 0.0 "},
         // The fourth position, 0.1 added three times, is 0.30000000000000004.
@@ -79,6 +80,7 @@ TEST(GenerateRow, PlacesTheWorkedRows)
          withFields([](RowFields& f) { f.distTo = "999999"; f.interval = "1"; f.sideTo = "0"; }),
          1'000'000, "obj 3 999999.00 0.00 0.01 0.00 0.0 0.0 0.0 "},
     };
+    // clang-format on
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.what);
         RowRun run;
@@ -117,85 +119,85 @@ TEST(GenerateRow, StepsBothAxesTogether)
 struct ErrorCase {
     const char* what;
     RowFields fields;
-    const char* message;
+    ExpectedError error;
 };
 
 TEST(GenerateRow, RefusesBeforeAnyLine)
 {
+    // clang-format off
     const ErrorCase cases[] = {
         {"From equal to To", withFields([](RowFields& f) { f.distTo = "0"; }),
-         "Floating point division by zero"},
+         raises<FloatingPointError>("Floating point division by zero")},
         {"From equal to To, no side change",
          withFields([](RowFields& f) { f.distTo = "0"; f.sideTo = "0"; }),
-         "Invalid floating point operation"},
+         raises<FloatingPointError>("Invalid floating point operation")},
         {"From equal to To, interval 0",
          withFields([](RowFields& f) { f.distTo = "0"; f.interval = "0"; }),
-         "Invalid floating point operation"},
-        {"Fix number 1", fixNumber("1"), "Floating point division by zero"},
+         raises<FloatingPointError>("Invalid floating point operation")},
+        {"Fix number 1", fixNumber("1"),
+         raises<FloatingPointError>("Floating point division by zero")},
         {"Fix number 1, From equal to To",
          withFields([](RowFields& f) { f = fixNumber("1"); f.distTo = "0"; }),
-         "Invalid floating point operation"},
+         raises<FloatingPointError>("Invalid floating point operation")},
         {"Fix number spans beyond the double range",
          withFields([](RowFields& f) { f = fixNumber("2"); f.distFrom = "-1.7e308"; f.distTo = "1.7e308"; }),
-         "Floating point overflow"},
+         raises<FloatingPointError>("Floating point overflow")},
         {"a field beyond the double range", withFields([](RowFields& f) { f.sideTo = "1e400"; }),
-         "Floating point overflow"},
+         raises<FloatingPointError>("Floating point overflow")},
         {"empty Interval in Fix number mode",
          withFields([](RowFields& f) { f.spacing = Spacing::fixNumber; f.interval = ""; }),
-         "'' is not a valid floating point value"},
+         raises<ConversionError>("'' is not a valid floating point value")},
         {"empty Count", withFields([](RowFields& f) { f.listCount = ""; }),
-         "'' is not a valid integer value"},
+         raises<ConversionError>("'' is not a valid integer value")},
         {"empty Start from", withFields([](RowFields& f) { f.listStart = ""; }),
-         "'' is not a valid integer value"},
-        {"Number with a blank after it", fixNumber("5 "), "'5 ' is not a valid integer value"},
+         raises<ConversionError>("'' is not a valid integer value")},
+        {"Number with a blank after it", fixNumber("5 "),
+         raises<ConversionError>("'5 ' is not a valid integer value")},
         {"Width 2.5 with displacement",
          withFields([](RowFields& f) { f.displace = true; f.width = "2.5"; }),
-         "'2.5' is not a valid integer value"},
-        {"Interval 0", withFields([](RowFields& f) { f.interval = "0"; }), "Interval must be above 0"},
+         raises<ConversionError>("'2.5' is not a valid integer value")},
+        {"Interval 0", withFields([](RowFields& f) { f.interval = "0"; }),
+         raises<RowError>("Interval must be above 0")},
         {"Interval below 0", withFields([](RowFields& f) { f.interval = "-10"; }),
-         "Interval must be above 0"},
-        {"Number 0", fixNumber("0"), "Number of objects must be above 1"},
-        {"Number below 0", fixNumber("-3"), "Number of objects must be above 1"},
+         raises<RowError>("Interval must be above 0")},
+        {"Number 0", fixNumber("0"), raises<RowError>("Number of objects must be above 1")},
+        {"Number below 0", fixNumber("-3"), raises<RowError>("Number of objects must be above 1")},
         {"Interval lost against large positions",
          withFields([](RowFields& f) { f.distFrom = "1e20"; f.distTo = "1.0000000000001e20"; f.interval = "1"; }),
-         "Interval is too small to reach Dist To from Dist From"},
+         raises<RowError>("Interval is too small to reach Dist To from Dist From")},
         {"Interval lost against large negative positions",
          withFields([](RowFields& f) { f.distFrom = "-1e20"; f.distTo = "0"; f.interval = "8000"; }),
-         "Interval is too small to reach Dist To from Dist From"},
+         raises<RowError>("Interval is too small to reach Dist To from Dist From")},
         // Adding 1 to 2^53 + 2 gives 2^53 + 4, but adding it to 2^53 + 4 rounds back to
         // 2^53 + 4: both ends advance, yet the row would stop moving half way.
         {"Interval of half the gap between doubles",
          withFields([](RowFields& f) { f.distFrom = "9007199254740994"; f.distTo = "9007199254740998"; f.interval = "1"; }),
-         "Interval is too small to reach Dist To from Dist From"},
+         raises<RowError>("Interval is too small to reach Dist To from Dist From")},
         {"Number too high for large positions",
          withFields([](RowFields& f) { f = fixNumber("50"); f.distFrom = "1e20"; f.distTo = "100000000000000163840"; }),
-         "Number of objects is too high to reach Dist To from Dist From"},
+         raises<RowError>("Number of objects is too high to reach Dist To from Dist From")},
         {"one object past the limit",
          withFields([](RowFields& f) { f.distTo = "1000000"; f.interval = "1"; }),
-         "This row would place about 1000001 objects, more than the 1000000 one Make may place; "
-         "raise Interval or shorten the row"},
+         raises<RowError>("This row would place about 1000001 objects, more than the 1000000 one Make may place; "
+         "raise Interval or shorten the row")},
         {"a far longer row",
          withFields([](RowFields& f) { f.distTo = "1152921504606846976"; f.interval = "1024"; }),
-         "This row would place about 1125899906842625 objects, more than the 1000000 one Make may place; "
-         "raise Interval or shorten the row"},
+         raises<RowError>("This row would place about 1125899906842625 objects, more than the 1000000 one Make may place; "
+         "raise Interval or shorten the row")},
         {"Number past the limit", fixNumber("1000002"),
-         "This row would place about 1000002 objects, more than the 1000000 one Make may place; "
-         "lower Number of objects"},
+         raises<RowError>("This row would place about 1000002 objects, more than the 1000000 one Make may place; "
+         "lower Number of objects")},
         // Number - 1 wraps to 2147483647 as a 32-bit integer.
         {"the lowest Number", fixNumber("-2147483648"),
-         "This row would place about 2147483648 objects, more than the 1000000 one Make may place; "
-         "lower Number of objects"},
+         raises<RowError>("This row would place about 2147483648 objects, more than the 1000000 one Make may place; "
+         "lower Number of objects")},
     };
+    // clang-format on
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
         RowRun run;
         run.random.setSeed(7);
-        try {
-            run.make(c.fields, {"pine"});
-            ADD_FAILURE() << "no error";
-        } catch (const CommandError& error) {
-            EXPECT_EQ(std::string(error.what()), c.message);
-        }
+        expectRaises([&] { run.make(c.fields, {"pine"}); }, c.error);
         EXPECT_TRUE(run.lines.empty());
         if (!c.fields.displace) { // a bad Width is met in the loop, after the reseeding
             EXPECT_EQ(run.random.seed(), 7u) << "refused rows must not reseed";
@@ -207,11 +209,10 @@ TEST(GenerateRow, ConvertsTheFieldsInOrder)
 {
     // Each field in turn is the first bad one; the error must name it and not a later one.
     using Field = std::string RowFields::*;
-    const std::vector<Field> order = {&RowFields::distFrom, &RowFields::distTo,
-                                      &RowFields::interval, &RowFields::listCount,
-                                      &RowFields::listStart, &RowFields::sideFrom,
-                                      &RowFields::sideTo, &RowFields::angle,
-                                      &RowFields::number};
+    const std::vector<Field> order = {
+        &RowFields::distFrom,  &RowFields::distTo,    &RowFields::interval,
+        &RowFields::listCount, &RowFields::listStart, &RowFields::sideFrom,
+        &RowFields::sideTo,    &RowFields::angle,     &RowFields::number};
     for (std::size_t first = 0; first < order.size(); ++first) {
         RowFields fields = fixNumber("50");
         for (std::size_t i = first; i < order.size(); ++i)
@@ -233,20 +234,20 @@ TEST(GenerateRow, KeepsTheLinesMadeBeforeAnOverflowInTheLoop)
     // before that object's line is built.
     RowRun side;
     EXPECT_THROW_MSG(side.make(withFields([](RowFields& f) {
-                         f.interval = "100";
-                         f.sideFrom = "1.7e308";
-                         f.sideTo = "1.79e308";
-                     })),
+        f.interval = "100";
+        f.sideFrom = "1.7e308";
+        f.sideTo = "1.79e308";
+    })),
                      FloatingPointError, "Floating point overflow");
     EXPECT_EQ(side.lines.size(), 10u);
 
     // Pos steps from 1e308 to 2e308.
     RowRun pos;
     EXPECT_THROW_MSG(pos.make(withFields([](RowFields& f) {
-                         f.distTo = "1.7e308";
-                         f.interval = "1e308";
-                         f.sideTo = "0";
-                     })),
+        f.distTo = "1.7e308";
+        f.interval = "1e308";
+        f.sideTo = "0";
+    })),
                      FloatingPointError, "Floating point overflow");
     EXPECT_EQ(pos.lines, (std::vector<std::string>{"obj 3 0.00 0.00 0.01 0.00" + kNoName,
                                                    "obj 3 1E308 0.00 0.01 0.00" + kNoName}));

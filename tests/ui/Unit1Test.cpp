@@ -1,27 +1,27 @@
 // The main window on the offscreen platform: its controls at start, the small commands, "Make",
 // the error box and the spin edit.
+#include "ui/Unit1.h"
 #include "core/Version.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
 #include "ui/SpinEdit.h"
-#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QElapsedTimer>
-#include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -48,8 +48,7 @@ QString captionOf(const QWidget* widget)
 /// Meets the next modal window of type Window: act runs on it once the window's own event loop
 /// is running (the second poll that sees it), so that closing it really ends that loop. A window
 /// still up after ten seconds is closed, so a broken test fails instead of hanging.
-template <typename Window>
-class ModalAnswer {
+template <typename Window> class ModalAnswer {
 public:
     explicit ModalAnswer(std::function<void(Window*)> act) : m_act(std::move(act))
     {
@@ -95,8 +94,7 @@ private:
     std::unique_ptr<TForm1> form;
     std::vector<BoxSeen> boxes;
 
-    template <typename T = QWidget>
-    T* control(const char* name) const
+    template <typename T = QWidget> T* control(const char* name) const
     {
         auto* widget = form->findChild<T*>(name);
         if (!widget)
@@ -120,15 +118,16 @@ private:
     /// Answers the next open dialogs with these paths (an empty one cancels).
     void answerDialog(QStringList answers)
     {
-        TOpenDialog::setHook([this, answers](const QString& offer) mutable -> std::optional<QString> {
-            offered << offer;
-            if (answers.isEmpty() || answers.first().isEmpty()) {
-                if (!answers.isEmpty())
-                    answers.removeFirst();
-                return std::nullopt;
-            }
-            return answers.takeFirst();
-        });
+        TOpenDialog::setHook(
+            [this, answers](const QString& offer) mutable -> std::optional<QString> {
+                offered << offer;
+                if (answers.isEmpty() || answers.first().isEmpty()) {
+                    if (!answers.isEmpty())
+                        answers.removeFirst();
+                    return std::nullopt;
+                }
+                return answers.takeFirst();
+            });
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -262,7 +261,8 @@ private slots:
 
     void windowAndFocus()
     {
-        QCOMPARE(form->windowTitle(), "Quelvane - Vondrel - " + QString::fromUtf8(vondrel::kVersion));
+        QCOMPARE(form->windowTitle(),
+                 "Quelvane - Vondrel - " + QString::fromUtf8(vondrel::kVersion));
         QCOMPARE(form->objectName(), QString("Form1"));
         QCOMPARE(form->frameGeometry(), QRect(232, 187, 870, 670));
         QCOMPARE(form->font().families().first(), QString("MS Sans Serif"));
@@ -283,10 +283,10 @@ private slots:
     void tabOrder()
     {
         // Hidden, disabled and unchecked radio controls take no focus.
-        const QStringList expected = {"Edit2",  "RadioButton1", "Edit3",     "Edit5",   "SpinEdit1",
-                                      "CheckBox1", "Button1",   "Button2",   "SpinEdit2", "Button4",
-                                      "Button5", "Edit9",       "Edit10",    "Button7", "Memo1",
-                                      "Memo2",  "Button6",      "Edit1"};
+        const QStringList expected = {
+            "Edit2",   "RadioButton1", "Edit3",     "Edit5",   "SpinEdit1", "CheckBox1",
+            "Button1", "Button2",      "SpinEdit2", "Button4", "Button5",   "Edit9",
+            "Edit10",  "Button7",      "Memo1",     "Memo2",   "Button6",   "Edit1"};
         QStringList seen;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -300,7 +300,8 @@ private slots:
         form->Edit3->setText("25");
         click(form->RadioButton2);
         QVERIFY(form->Label5->isVisible() && form->Edit4->isVisible());
-        QVERIFY(!form->Label4->isVisible() && !form->Edit3->isVisible() && !form->Label15->isVisible());
+        QVERIFY(!form->Label4->isVisible() && !form->Edit3->isVisible() &&
+                !form->Label15->isVisible());
         click(form->RadioButton1);
         QVERIFY(!form->Label5->isVisible() && !form->Edit4->isVisible());
         QVERIFY(form->Label4->isVisible() && form->Label15->isVisible());
@@ -372,7 +373,8 @@ private slots:
         form->Edit2->setText("5");
         click(form->Button1);
         // The text did not end in a line break, so one goes before the new line.
-        QCOMPARE(form->Memo1->text(), QString("abc\r\nd\r\nobj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \r\n"));
+        QCOMPARE(form->Memo1->text(),
+                 QString("abc\r\nd\r\nobj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \r\n"));
         form->Memo1->selectAll();
         QTest::keyClick(form->Memo1, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), form->Memo1->text());
@@ -383,11 +385,18 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("From") << "Edit1" << "abc" << "'abc' is not a valid floating point value.";
-        QTest::newRow("From equal to To")
-            << "Edit2" << "0" << "Floating point division by zero.";
-        QTest::newRow("empty Count") << "SpinEdit1" << "" << "'' is not a valid integer value.";
-        QTest::newRow("zero interval") << "Edit3" << "0" << "Interval must be above 0.";
+        QTest::newRow("From") << "Edit1"
+                              << "abc"
+                              << "'abc' is not a valid floating point value.";
+        QTest::newRow("From equal to To") << "Edit2"
+                                          << "0"
+                                          << "Floating point division by zero.";
+        QTest::newRow("empty Count") << "SpinEdit1"
+                                     << ""
+                                     << "'' is not a valid integer value.";
+        QTest::newRow("zero interval") << "Edit3"
+                                       << "0"
+                                       << "Interval must be above 0.";
     }
 
     void errorBoxes()
@@ -399,7 +408,8 @@ private slots:
         click(form->Button1);
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, shown);
-        QCOMPARE(boxes[0].caption, ErrorBox::titleForProgram(QCoreApplication::applicationFilePath()));
+        QCOMPARE(boxes[0].caption,
+                 ErrorBox::titleForProgram(QCoreApplication::applicationFilePath()));
         QCOMPARE(form->Memo1->text(), QString());
     }
 
@@ -416,10 +426,12 @@ private slots:
 
     void errorBoxRules()
     {
+        // clang-format off
         const std::pair<QString, QString> shown[] = {
             {"abc", "abc."}, {"5", "5."}, {"x.", "x."}, {"x!", "x!"}, {"x)", "x)"},
             {"x-", "x-"},   {"x,", "x,"}, {"x'", "x'"}, {"x ", "x "}, {"", ""},
         };
+        // clang-format on
         for (const auto& [message, text] : shown)
             QCOMPARE(ErrorBox::displayedText(message), text);
         QCOMPARE(ErrorBox::titleForProgram("/opt/vondrel/vondrel"), QString("vondrel"));
@@ -463,11 +475,13 @@ private slots:
             bool up;
             const char* result;
         };
+        // clang-format off
         const Step steps[] = {
             {"abc", true, "1"},           {"abc", false, "-1"},          {"5", true, "6"},
             {"$10", false, "15"},         {"2147483647", true, "-2147483648"},
             {"-2147483648", false, "2147483647"}, {"5 ", true, "1"},
         };
+        // clang-format on
         TSpinEdit* spin = form->SpinEdit1;
         for (const Step& step : steps) {
             spin->setText(step.text);
@@ -537,18 +551,32 @@ private slots:
     void wallClearer();
 };
 
-
 void TForm1Test::makeList_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("oak 2 from 0") << "oak" << "2" << "0" << "oak0\r\noak1\r\n";
-    QTest::newRow("start 300") << "oak" << "2" << "300" << "oak44\r\noak45\r\n";
-    QTest::newRow("start -1") << "oak" << "1" << "-1" << "oak255\r\n";
-    QTest::newRow("empty base") << "" << "2" << "0" << "0\r\n1\r\n";
-    QTest::newRow("defaults") << "Enter name" << "0" << "0" << "";
+    QTest::newRow("oak 2 from 0") << "oak"
+                                  << "2"
+                                  << "0"
+                                  << "oak0\r\noak1\r\n";
+    QTest::newRow("start 300") << "oak"
+                               << "2"
+                               << "300"
+                               << "oak44\r\noak45\r\n";
+    QTest::newRow("start -1") << "oak"
+                              << "1"
+                              << "-1"
+                              << "oak255\r\n";
+    QTest::newRow("empty base") << ""
+                                << "2"
+                                << "0"
+                                << "0\r\n1\r\n";
+    QTest::newRow("defaults") << "Enter name"
+                              << "0"
+                              << "0"
+                              << "";
 }
 
 void TForm1Test::makeList()
@@ -618,7 +646,7 @@ void TForm1Test::makeListFromFileCancelled()
     const QString path = writeFile("trees.qvl", "1\r\npine\r\n");
     answerDialog({path, ""});
     click(form->Button4);
-    click(form->Button4); // cancelled: the display empties, the list stays
+    click(form->Button4);                       // cancelled: the display empties, the list stays
     QCOMPARE(offered, (QStringList{"", path})); // the last path is offered again
     QCOMPARE(form->Memo2->text(), QString());
     QCOMPARE(form->Label13->text(), QString("Objects list - 1"));
@@ -633,7 +661,8 @@ void TForm1Test::makeListFromFileErrors_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("missing file") << "missing.qvl" << QByteArray() << "File not found.";
     QTest::newRow("missing folder") << "none/list.qvl" << QByteArray() << "Invalid filename.";
-    QTest::newRow("3names") << "bad.qvl" << QByteArray("3names\r\na\r\n") << "Invalid numeric input.";
+    QTest::newRow("3names") << "bad.qvl" << QByteArray("3names\r\na\r\n")
+                            << "Invalid numeric input.";
     QTest::newRow("count 255") << "many.qvl" << QByteArray("-1\r\n")
                                << "Count 255 is above 50, the most the objects list holds.";
 }
@@ -687,7 +716,8 @@ void TForm1Test::realOpenDialog()
 
 void TForm1Test::wallClearer()
 {
-    const QString walls = writeFile("walls.txt", "1,a,b,2049,3,c,d,e,f,g,0\r\n1,a,b,2050,3,c,d,e,f,g,0");
+    const QString walls =
+        writeFile("walls.txt", "1,a,b,2049,3,c,d,e,f,g,0\r\n1,a,b,2050,3,c,d,e,f,g,0");
     const QString output = files.filePath("wall2.txt");
     QFile::remove(output);
     answerDialog({"", walls});
@@ -700,7 +730,8 @@ void TForm1Test::wallClearer()
     QVERIFY(boxes.empty());
     QFile result(output);
     QVERIFY(result.open(QIODevice::ReadOnly));
-    QCOMPARE(result.readAll(), QByteArray("1,a,b,2049,3,c,d,e,f,g,131072\r\n1,a,b,2050,3,c,d,e,f,g,0\r\n"));
+    QCOMPARE(result.readAll(),
+             QByteArray("1,a,b,2049,3,c,d,e,f,g,131072\r\n1,a,b,2050,3,c,d,e,f,g,0\r\n"));
 
     answerDialog({output}); // the output itself: refused, left as it is
     click(form->Button3);

@@ -1,11 +1,13 @@
-#include "tests/ErrorAssertions.h"
-#include "core/TextReader.h"
 #include "wall/WallClearer.h"
+#include "core/TextReader.h"
+#include "tests/ErrorAssertions.h"
+#include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -14,18 +16,19 @@ namespace {
 
 struct LineCase {
     std::string line;
-    std::string expected; ///< the output line, or the error's message
-    bool fails = false;
+    std::string expected; ///< the output line, when there is no error
+    std::optional<ExpectedError> error = {};
 };
 
 TEST(ClearWallLine, AppliesTheRuleAndRefusesWhatIsNoRecord)
 {
-    const auto error = [](std::string message) { return LineCase{{}, std::move(message), true}; };
-    const auto fails = [&error](std::string line, std::string message) {
-        LineCase c = error(std::move(message));
-        c.line = std::move(line);
-        return c;
+    const auto notConverted = [](std::string line, std::string message) {
+        return LineCase{std::move(line), {}, raises<ConversionError>(std::move(message))};
     };
+    const auto noRecord = [](std::string line, std::string message) {
+        return LineCase{std::move(line), {}, raises<WallError>(std::move(message))};
+    };
+    // clang-format off
     const LineCase cases[] = {
         {"1,a,b,2049,3,c,d,e,f,g,0", "1,a,b,2049,3,c,d,e,f,g,131072"},
         {"1,a,b,2056,1,c,d,e,f,g,0", "1,a,b,2056,1,c,d,e,f,g,131072"},
@@ -48,32 +51,28 @@ TEST(ClearWallLine, AppliesTheRuleAndRefusesWhatIsNoRecord)
         {"1,a,b,2049,3,c,d,e,f,g,-2147483648", "1,a,b,2049,3,c,d,e,f,g,-2147483648"},
         {"1,a,b,2049,3,c,d,e,f,g,999999999", "1,a,b,2049,3,c,d,e,f,g,999999999"},
         {"1,a,b,0002049,0000000003,c,d,e,f,g,0000000000", "1,a,b,0002049,0000000003,c,d,e,f,g,131072"},
-        fails("", "'' is not a valid integer value"),
-        fails("1,2,3", "'' is not a valid integer value"),    // Size and Kind empty
-        fails("1,2,3,2049", "'' is not a valid integer value"), // Kind empty
-        fails("1,a,b,2049,3,c,d,e,f,g", "'' is not a valid integer value"), // Last empty
-        fails("1,a,b,2049,3,c,d,e,f,g,0,1", "'0,1' is not a valid integer value"),
-        fails("1,a,b,x,y,c,d,e,f,g,z", "'x' is not a valid integer value"), // Kind first
-        fails("1,a,b,2049,3 ,c,d,e,f,g,0", "'3 ' is not a valid integer value"),
-        fails("1,a,b,2049,3,c,d,e,f,g,0 ", "'0 ' is not a valid integer value"),
-        fails("1,a,b,-,3,c,d,e,f,g,0", "'-' is not a valid integer value"),
-        fails("1,a,b,2049,3,c,d,e,f,g,-", "'-' is not a valid integer value"),
-        fails("1,a,b,2049,3,c,d,e,f,g,2147483648", "'2147483648' is not a valid integer value"),
-        fails("abc", "Line 7: a wall record needs 10 commas, this one has 0"),
-        fails("a,b", "Line 7: a wall record needs 10 commas, this one has 1"),
-        fails("1,2,3,4,5", "Line 7: a wall record needs 10 commas, this one has 4"),
-        fails("1,2,3,4,5,6,7,8,9", "Line 7: a wall record needs 10 commas, this one has 8"),
+        notConverted("", "'' is not a valid integer value"),
+        notConverted("1,2,3", "'' is not a valid integer value"),    // Size and Kind empty
+        notConverted("1,2,3,2049", "'' is not a valid integer value"), // Kind empty
+        notConverted("1,a,b,2049,3,c,d,e,f,g", "'' is not a valid integer value"), // Last empty
+        notConverted("1,a,b,2049,3,c,d,e,f,g,0,1", "'0,1' is not a valid integer value"),
+        notConverted("1,a,b,x,y,c,d,e,f,g,z", "'x' is not a valid integer value"), // Kind first
+        notConverted("1,a,b,2049,3 ,c,d,e,f,g,0", "'3 ' is not a valid integer value"),
+        notConverted("1,a,b,2049,3,c,d,e,f,g,0 ", "'0 ' is not a valid integer value"),
+        notConverted("1,a,b,-,3,c,d,e,f,g,0", "'-' is not a valid integer value"),
+        notConverted("1,a,b,2049,3,c,d,e,f,g,-", "'-' is not a valid integer value"),
+        notConverted("1,a,b,2049,3,c,d,e,f,g,2147483648", "'2147483648' is not a valid integer value"),
+        noRecord("abc", "Line 7: a wall record needs 10 commas, this one has 0"),
+        noRecord("a,b", "Line 7: a wall record needs 10 commas, this one has 1"),
+        noRecord("1,2,3,4,5", "Line 7: a wall record needs 10 commas, this one has 4"),
+        noRecord("1,2,3,4,5,6,7,8,9", "Line 7: a wall record needs 10 commas, this one has 8"),
     };
+    // clang-format on
     for (const LineCase& c : cases) {
         SCOPED_TRACE("line '" + c.line + "'");
         std::string out = "before|";
-        if (c.fails) {
-            try {
-                clearWallLine(c.line, 7, out);
-                ADD_FAILURE() << "no error";
-            } catch (const CommandError& e) {
-                EXPECT_EQ(std::string(e.what()), c.expected);
-            }
+        if (c.error) {
+            expectRaises([&] { clearWallLine(c.line, 7, out); }, *c.error);
         } else {
             clearWallLine(c.line, 7, out);
             EXPECT_EQ(out, "before|" + c.expected);
@@ -93,8 +92,8 @@ TEST(ClearWallLine, ReadsRecordsOfAnyLength)
         out.clear();
         clearWallLine(first + ",a,b,2050,3,c,d,e,f,g,05", 1, out);
         EXPECT_EQ(out, first + ",a,b,2050,3,c,d,e,f,g,5");
-        EXPECT_THROW_MSG(clearWallLine(first + ",a,b,2049,3,c,d,e,f,g,0,", 1, out),
-                         ConversionError, "'0,' is not a valid integer value");
+        EXPECT_THROW_MSG(clearWallLine(first + ",a,b,2049,3,c,d,e,f,g,0,", 1, out), ConversionError,
+                         "'0,' is not a valid integer value");
         EXPECT_THROW_MSG(clearWallLine(first + ",a,b,2049,3,c,d,e,f", 1, out), WallError,
                          "Line 1: a wall record needs 10 commas, this one has 8");
     }
@@ -114,31 +113,10 @@ TEST(WallOutputPath, IsWall2BesideTheChosenFile)
         EXPECT_EQ(wallOutputPath(input), output) << input;
 }
 
-class ClearWallsTest : public testing::Test {
+class ClearWallsTest : public TempFolderTest {
 protected:
-    // One folder a test: ctest runs them side by side.
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
-        ("vondrel-walls-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::string input = (folder / "walls.txt").string();
-    std::string output = (folder / "wall2.txt").string();
-
-    void SetUp() override
-    {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    static void write(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string read(const std::string& path)
-    {
-        std::ostringstream bytes;
-        bytes << std::ifstream(path, std::ios::binary).rdbuf();
-        return bytes.str();
-    }
+    std::string input = pathOf("walls.txt");
+    std::string output = pathOf("wall2.txt");
 };
 
 const std::string kIn = "1,a,b,2049,3,c,d,e,f,g,0";
@@ -199,8 +177,7 @@ TEST_F(ClearWallsTest, KeepsTheLinesBeforeAnError)
     EXPECT_EQ(read(output), kOut + "\r\n" + kSame + "\r\n");
 
     write(input, kIn + "\r\n\r\n" + kIn + "\r\n");
-    EXPECT_THROW_MSG(clearWalls(input, output), ConversionError,
-                     "'' is not a valid integer value");
+    EXPECT_THROW_MSG(clearWalls(input, output), ConversionError, "'' is not a valid integer value");
     EXPECT_EQ(read(output), kOut + "\r\n");
 
     // Megabytes before the error: buffers already handed over to be written, and one not yet.
