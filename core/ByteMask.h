@@ -35,7 +35,8 @@ template <typename Compare>
 {
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi8(byte);
-    return detail::blockMask(block, [wanted](__m128i chunk) { return _mm_cmpeq_epi8(chunk, wanted); });
+    return detail::blockMask(block,
+                             [wanted](__m128i chunk) { return _mm_cmpeq_epi8(chunk, wanted); });
 #else
     std::uint64_t mask = 0;
     for (unsigned i = 0; i < kMaskBlock; ++i)

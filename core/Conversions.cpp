@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace vondrel {
@@ -73,71 +74,75 @@ std::optional<std::int32_t> parseHex(std::string_view digits) noexcept
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-} // namespace
-
-void throwOverflow()
+/// An optional "+" or "-" at i, taken; true for "-".
+bool takeSign(std::string_view text, std::size_t& i)
 {
-    throw FloatingPointError(messages::kOverflow);
+    if (i >= text.size() || (text[i] != '+' && text[i] != '-'))
+        return false;
+    return text[i++] == '-';
 }
 
-RealResult parseReal(std::string_view text, std::string_view decimalSeparator)
-{
-    const RealResult invalid{};
-    std::size_t i = skipSpaces(text, 0);
+/// The pieces of a real number's text, once its syntax is known to be right.
+struct RealSyntax {
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    std::string_view intDigits;
+    std::string_view fracDigits;
+    std::int64_t exponent = 0;
+};
+
+/// The syntax of the real conversion; empty for any text it does not accept.
+std::optional<RealSyntax> scanReal(std::string_view text, std::string_view decimalSeparator)
+{
+    RealSyntax number;
+    std::size_t i = skipSpaces(text, 0);
+    number.negative = takeSign(text, i);
     const std::size_t intBegin = i;
     i = skipDigits(text, i);
-    const std::string_view intDigits = text.substr(intBegin, i - intBegin);
+    number.intDigits = text.substr(intBegin, i - intBegin);
 
     bool hasSeparator = false;
-    std::string_view fracDigits;
     if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
         hasSeparator = true;
         i += decimalSeparator.size();
         const std::size_t fracBegin = i;
         i = skipDigits(text, i);
-        fracDigits = text.substr(fracBegin, i - fracBegin);
+        number.fracDigits = text.substr(fracBegin, i - fracBegin);
     }
-    if (intDigits.empty() && !hasSeparator)
-        return invalid;
+    if (number.intDigits.empty() && !hasSeparator)
+        return std::nullopt;
 
-    std::int64_t exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        bool exponentNegative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            exponentNegative = text[i] == '-';
-            ++i;
-        }
+        const bool exponentNegative = takeSign(text, i);
         const std::size_t expBegin = i;
         i = skipDigits(text, i);
-        exponent = readExponent(text.substr(expBegin, i - expBegin), exponentNegative);
+        number.exponent = readExponent(text.substr(expBegin, i - expBegin), exponentNegative);
     }
     if (skipSpaces(text, i) != text.size())
-        return invalid;
+        return std::nullopt;
+    return number;
+}
 
-    // From here on the text is known to be a number; only its value remains to be found.
+/// The value of a number whose syntax is right, at extended precision and then as a double.
+RealResult realValue(const RealSyntax& number)
+{
     std::string digits;
-    digits.reserve(intDigits.size() + fracDigits.size());
-    digits.append(intDigits).append(fracDigits);
+    digits.reserve(number.intDigits.size() + number.fracDigits.size());
+    digits.append(number.intDigits).append(number.fracDigits);
     const std::size_t firstNonZero = digits.find_first_not_of('0');
     if (firstNonZero == std::string::npos)
-        return {negative ? -0.0 : 0.0, RealStatus::ok};
+        return {number.negative ? -0.0 : 0.0, RealStatus::ok};
 
-    const auto intLength = static_cast<std::int64_t>(intDigits.size());
-    const auto fracLength = static_cast<std::int64_t>(fracDigits.size());
+    const auto intLength = static_cast<std::int64_t>(number.intDigits.size());
+    const auto fracLength = static_cast<std::int64_t>(number.fracDigits.size());
     // Power of ten of the first significant digit: decides overflow against underflow when the
     // value lies beyond even the long double range.
     const std::int64_t leadingPower =
-        intLength - static_cast<std::int64_t>(firstNonZero) - 1 + exponent;
+        intLength - static_cast<std::int64_t>(firstNonZero) - 1 + number.exponent;
 
     std::string canonical = digits.substr(firstNonZero);
     canonical += 'e';
-    canonical += std::to_string(exponent - fracLength);
+    canonical += std::to_string(number.exponent - fracLength);
 
     long double extended = 0.0L;
     const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
@@ -147,12 +152,25 @@ RealResult parseReal(std::string_view text, std::string_view decimalSeparator)
             return {0.0, RealStatus::overflow};
         extended = 0.0L;
     } else if (error != std::errc() || end != canonical.data() + canonical.size()) {
-        return invalid;
+        return {};
     }
     if (std::fabs(extended) >= kDoubleOverflow)
         return {0.0, RealStatus::overflow};
     const double magnitude = static_cast<double>(extended);
-    return {negative ? -magnitude : magnitude, RealStatus::ok};
+    return {number.negative ? -magnitude : magnitude, RealStatus::ok};
+}
+
+} // namespace
+
+void throwOverflow()
+{
+    throw FloatingPointError(messages::kOverflow);
+}
+
+RealResult parseReal(std::string_view text, std::string_view decimalSeparator)
+{
+    const std::optional<RealSyntax> number = scanReal(text, decimalSeparator);
+    return number ? realValue(*number) : RealResult{};
 }
 
 std::optional<std::int32_t> parseInteger(std::string_view text) noexcept
@@ -168,11 +186,7 @@ std::optional<std::int32_t> parseInteger(std::string_view text) noexcept
     if (first == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X'))
         return parseHex(text.substr(i + 2));
 
-    bool negative = false;
-    if (first == '+' || first == '-') {
-        negative = first == '-';
-        ++i;
-    }
+    const bool negative = takeSign(text, i);
     if (i == text.size())
         return std::nullopt;
     std::int64_t magnitude = 0;

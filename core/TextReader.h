@@ -88,10 +88,7 @@ private:
         return limit;
     }
     /// True when a character is buffered; refills the buffer when it is used up.
-    bool fill()
-    {
-        return !m_ended && (m_next < m_end || refill());
-    }
+    bool fill() { return !m_ended && (m_next < m_end || refill()); }
     bool refill();
     void findEndOfFile();
     /// The next character, or -1 at the end.

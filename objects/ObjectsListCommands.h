@@ -20,8 +20,8 @@
 // displayText: names are kept as the file's bytes; shown and copied they are read as UTF-8
 // where the bytes are valid UTF-8, and otherwise as Windows-1252.
 
-#include "objects/ObjectsList.h"
 #include "core/TextReader.h"
+#include "objects/ObjectsList.h"
 
 #include <cstdint>
 #include <functional>

@@ -56,52 +56,67 @@ void checkRowEnds(double from, double to, double interval, Spacing spacing)
 
 } // namespace
 
-void generateRow(const RowFields& fields, std::span<const std::string> names,
-                 PlacementRandom& random, std::string_view decimalSeparator, const LineSink& sink)
+RowPlan planRow(const RowFields& fields, std::string_view decimalSeparator)
 {
-    const double from = convertReal(fields.distFrom, decimalSeparator);
-    const double to = convertReal(fields.distTo, decimalSeparator);
-    double interval = convertReal(fields.interval, decimalSeparator);
+    RowPlan plan;
+    plan.from = convertReal(fields.distFrom, decimalSeparator);
+    plan.to = convertReal(fields.distTo, decimalSeparator);
+    plan.interval = convertReal(fields.interval, decimalSeparator);
     convertInteger(fields.listCount);
     convertInteger(fields.listStart);
-    const double sideFrom = convertReal(fields.sideFrom, decimalSeparator);
+    plan.sideFrom = convertReal(fields.sideFrom, decimalSeparator);
     const double sideTo = convertReal(fields.sideTo, decimalSeparator);
-    const double angle = convertReal(fields.angle, decimalSeparator);
+    plan.angle = convertReal(fields.angle, decimalSeparator);
 
+    const long double span = static_cast<long double>(plan.to) - plan.from;
     if (fields.spacing == Spacing::fixNumber) {
         const std::int32_t number = convertInteger(fields.number);
         const auto steps = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) - 1u);
-        interval = divide(static_cast<long double>(to) - from, steps);
+        plan.interval = divide(span, steps);
     }
-    const double sideStep = divide((static_cast<long double>(sideTo) - sideFrom) * interval,
-                                   static_cast<long double>(to) - from);
-    if (from <= to)
-        checkRowEnds(from, to, interval, fields.spacing);
+    plan.sideStep =
+        divide((static_cast<long double>(sideTo) - plan.sideFrom) * plan.interval, span);
+    if (plan.from <= plan.to)
+        checkRowEnds(plan.from, plan.to, plan.interval, fields.spacing);
+    plan.displace = fields.displace;
+    plan.width = fields.width;
+    return plan;
+}
 
-    random.reseed();
-    PlacementLineWriter writer(angle, decimalSeparator);
+void placeRow(const RowPlan& plan, std::span<const std::string> names, PlacementRandom& random,
+              std::string_view decimalSeparator, const LineSink& sink)
+{
+    PlacementLineWriter writer(plan.angle, decimalSeparator);
     const auto count = static_cast<std::uint32_t>(
         std::min<std::size_t>(names.size(), std::numeric_limits<std::uint32_t>::max()));
     std::string_view name;
     std::optional<long double> width; // converted when the first displaced object needs it
-    double pos = from;
-    double side = sideFrom;
-    while (pos <= to) {
+    double pos = plan.from;
+    double side = plan.sideFrom;
+    while (pos <= plan.to) {
         if (count > 0)
             name = names[random.nextIndex(count)];
         double x = pos;
         double y = side;
-        if (fields.displace) {
+        if (plan.displace) {
             if (!width)
-                width = convertInteger(fields.width);
+                width = convertInteger(plan.width);
             const long double half = *width / 2;
             x = storeDouble(pos + (half - random.nextFraction() * *width));
             y = storeDouble(side + (half - random.nextFraction() * *width));
         }
-        side = storeDouble(static_cast<long double>(side) + sideStep);
+        side = storeDouble(static_cast<long double>(side) + plan.sideStep);
         sink(writer.line(x, y, name));
-        pos = storeDouble(static_cast<long double>(pos) + interval);
+        pos = storeDouble(static_cast<long double>(pos) + plan.interval);
     }
+}
+
+void generateRow(const RowFields& fields, std::span<const std::string> names,
+                 PlacementRandom& random, std::string_view decimalSeparator, const LineSink& sink)
+{
+    const RowPlan plan = planRow(fields, decimalSeparator);
+    random.reseed();
+    placeRow(plan, names, random, decimalSeparator, sink);
 }
 
 } // namespace vondrel

@@ -56,9 +56,29 @@ inline constexpr long double kMaxRowObjects = 1'000'000;
 /// Receives each line followed by CR LF, as the result list holds it.
 using LineSink = std::function<void(std::string_view line)>;
 
-/// Makes the row and hands each line to the sink. Reseeds the random source
-/// from its clock once the row is known to be sound, and draws per object: the name's index (when
-/// there are names), then the X and Y displacements (when displacing).
+/// A row whose fields are converted and checked: what the loop needs, nothing it may still refuse
+/// but Width (converted when the first displaced object needs it) and an overflow on the way.
+struct RowPlan {
+    double from = 0.0;
+    double to = 0.0;
+    double interval = 0.0;
+    double sideFrom = 0.0;
+    double sideStep = 0.0;
+    double angle = 0.0;
+    bool displace = false;
+    std::string width;
+};
+
+/// Converts and checks the fields in their order; raises the first error, before any line.
+RowPlan planRow(const RowFields& fields, std::string_view decimalSeparator);
+
+/// The loop over a plan: hands each line to the sink, drawing per object the name's index (when
+/// there are names), then the X and Y displacements (when displacing). Does not reseed.
+void placeRow(const RowPlan& plan, std::span<const std::string> names, PlacementRandom& random,
+              std::string_view decimalSeparator, const LineSink& sink);
+
+/// "Make": plans the row, reseeds the random source from its clock once the row is known to be
+/// sound, and places it.
 void generateRow(const RowFields& fields, std::span<const std::string> names,
                  PlacementRandom& random, std::string_view decimalSeparator, const LineSink& sink);
 

@@ -340,5 +340,27 @@ TEST(GenerateRow, ReseedsFromTheClockAtEachMake)
     EXPECT_EQ(first, again);
 }
 
+TEST(PlanRow, PlacingAPlanIsMakeWithoutTheReseed)
+{
+    RowFields fields;
+    fields.displace = true;
+    fields.spacing = Spacing::fixNumber;
+    fields.number = "11";
+    const RowPlan plan = planRow(fields, ".");
+    EXPECT_EQ(plan.interval, 100.0);
+    EXPECT_EQ(plan.sideStep, 1.0);
+
+    std::vector<std::string> made, placed;
+    PlacementRandom clocked([] { return 4242u; });
+    generateRow(fields, {{"pine", "oak"}}, clocked, ".",
+                [&](std::string_view line) { made.emplace_back(line); });
+    PlacementRandom seeded([] { return 0u; });
+    seeded.setSeed(4242);
+    placeRow(plan, {{"pine", "oak"}}, seeded, ".",
+             [&](std::string_view line) { placed.emplace_back(line); });
+    EXPECT_EQ(made.size(), 11u);
+    EXPECT_EQ(placed, made);
+}
+
 } // namespace
 } // namespace vondrel
