@@ -6,6 +6,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 build=build-fuzz
 
+# libFuzzer comes with clang only; without it there is nothing this script can build.
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz.sh: clang++ is not installed; the fuzz targets need clang's libFuzzer" \
+    "(scripts/install-deps.sh installs it)" >&2
+  exit 1
+fi
+
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVONDREL_FUZZ=ON \
   -DVONDREL_GUI=OFF -DVONDREL_TESTS=OFF -DVONDREL_BENCHMARKS=OFF -DVONDREL_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
