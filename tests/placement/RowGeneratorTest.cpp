@@ -230,27 +230,38 @@ TEST(GenerateRow, ConvertsTheFieldsInOrder)
 
 TEST(GenerateRow, KeepsTheLinesMadeBeforeAnOverflowInTheLoop)
 {
-    // Side grows by 9e305 a step and leaves the double range on the eleventh step, which comes
-    // before that object's line is built.
-    RowRun side;
-    EXPECT_THROW_MSG(side.make(withFields([](RowFields& f) {
-        f.interval = "100";
-        f.sideFrom = "1.7e308";
-        f.sideTo = "1.79e308";
-    })),
-                     FloatingPointError, "Floating point overflow");
-    EXPECT_EQ(side.lines.size(), 10u);
-
-    // Pos steps from 1e308 to 2e308.
-    RowRun pos;
-    EXPECT_THROW_MSG(pos.make(withFields([](RowFields& f) {
-        f.distTo = "1.7e308";
-        f.interval = "1e308";
-        f.sideTo = "0";
-    })),
-                     FloatingPointError, "Floating point overflow");
-    EXPECT_EQ(pos.lines, (std::vector<std::string>{"obj 3 0.00 0.00 0.01 0.00" + kNoName,
-                                                   "obj 3 1E308 0.00 0.01 0.00" + kNoName}));
+    struct OverflowCase {
+        const char* what;
+        RowFields fields;
+        std::size_t lines;
+        std::string first;
+        std::string last;
+    };
+    const OverflowCase cases[] = {
+        // Side grows by 9e305 a step and leaves the double range on the eleventh step, which comes
+        // before that object's line is built.
+        {"side", withFields([](RowFields& f) {
+             f.interval = "100";
+             f.sideFrom = "1.7e308";
+             f.sideTo = "1.79e308";
+         }),
+         10, "obj 3 0.00 1.7E308 0.01 0.00" + kNoName,
+         "obj 3 900.00 1.781E308 0.01 0.00" + kNoName},
+        {"position from 1e308 to 2e308", withFields([](RowFields& f) {
+             f.distTo = "1.7e308";
+             f.interval = "1e308";
+             f.sideTo = "0";
+         }),
+         2, "obj 3 0.00 0.00 0.01 0.00" + kNoName, "obj 3 1E308 0.00 0.01 0.00" + kNoName},
+    };
+    for (const OverflowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RowRun run;
+        EXPECT_THROW_MSG(run.make(c.fields), FloatingPointError, "Floating point overflow");
+        ASSERT_EQ(run.lines.size(), c.lines);
+        EXPECT_EQ(run.lines.front(), c.first);
+        EXPECT_EQ(run.lines.back(), c.last);
+    }
 }
 
 struct ParsedLine {

@@ -385,18 +385,13 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("From") << "Edit1"
-                              << "abc"
-                              << "'abc' is not a valid floating point value.";
-        QTest::newRow("From equal to To") << "Edit2"
-                                          << "0"
-                                          << "Floating point division by zero.";
-        QTest::newRow("empty Count") << "SpinEdit1"
-                                     << ""
-                                     << "'' is not a valid integer value.";
-        QTest::newRow("zero interval") << "Edit3"
-                                       << "0"
-                                       << "Interval must be above 0.";
+        // clang-format off
+        QTest::newRow("From") << "Edit1" << "abc" << "'abc' is not a valid floating point value.";
+        QTest::newRow("From equal to To")
+            << "Edit2" << "0" << "Floating point division by zero.";
+        QTest::newRow("empty Count") << "SpinEdit1" << "" << "'' is not a valid integer value.";
+        QTest::newRow("zero interval") << "Edit3" << "0" << "Interval must be above 0.";
+        // clang-format on
     }
 
     void errorBoxes()
@@ -557,26 +552,13 @@ void TForm1Test::makeList_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("oak 2 from 0") << "oak"
-                                  << "2"
-                                  << "0"
-                                  << "oak0\r\noak1\r\n";
-    QTest::newRow("start 300") << "oak"
-                               << "2"
-                               << "300"
-                               << "oak44\r\noak45\r\n";
-    QTest::newRow("start -1") << "oak"
-                              << "1"
-                              << "-1"
-                              << "oak255\r\n";
-    QTest::newRow("empty base") << ""
-                                << "2"
-                                << "0"
-                                << "0\r\n1\r\n";
-    QTest::newRow("defaults") << "Enter name"
-                              << "0"
-                              << "0"
-                              << "";
+    // clang-format off
+    QTest::newRow("oak 2 from 0") << "oak" << "2" << "0" << "oak0\r\noak1\r\n";
+    QTest::newRow("start 300") << "oak" << "2" << "300" << "oak44\r\noak45\r\n";
+    QTest::newRow("start -1") << "oak" << "1" << "-1" << "oak255\r\n";
+    QTest::newRow("empty base") << "" << "2" << "0" << "0\r\n1\r\n";
+    QTest::newRow("defaults") << "Enter name" << "0" << "0" << "";
+    // clang-format on
 }
 
 void TForm1Test::makeList()
@@ -659,12 +641,13 @@ void TForm1Test::makeListFromFileErrors_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // empty: no file is written
     QTest::addColumn<QString>("shown");
+    // clang-format off
     QTest::newRow("missing file") << "missing.qvl" << QByteArray() << "File not found.";
     QTest::newRow("missing folder") << "none/list.qvl" << QByteArray() << "Invalid filename.";
-    QTest::newRow("3names") << "bad.qvl" << QByteArray("3names\r\na\r\n")
-                            << "Invalid numeric input.";
+    QTest::newRow("3names") << "bad.qvl" << QByteArray("3names\r\na\r\n") << "Invalid numeric input.";
     QTest::newRow("count 255") << "many.qvl" << QByteArray("-1\r\n")
                                << "Count 255 is above 50, the most the objects list holds.";
+    // clang-format on
 }
 
 void TForm1Test::makeListFromFileErrors()
