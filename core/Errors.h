@@ -31,6 +31,13 @@ public:
     using CommandError::CommandError;
 };
 
+/// A line longer than its file's kind allows: the readers hold a line in memory, and a file
+/// without line ends (a device, a file of line feeds only) would otherwise be one endless line.
+class LineLengthError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
 /// The message for a system error number met on a file: "File not found", "Invalid filename"
 /// (when folderMissing: a folder on the path does not exist), "Too many open files", "File access
 /// denied", or "I/O error <number>".

@@ -58,7 +58,8 @@ TextReader TextReader::fromBytes(std::string_view bytes)
 TextReader::TextReader(TextReader&& other) noexcept
     : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
       m_buffer(std::move(other.m_buffer)), m_next(other.m_next), m_end(other.m_end),
-      m_endOfFile(other.m_endOfFile), m_ended(other.m_ended)
+      m_endOfFile(other.m_endOfFile), m_ended(other.m_ended), m_line(other.m_line),
+      m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind))
 {
     // The vector's storage moves with it, so the pointers into it hold.
 }
@@ -104,10 +105,39 @@ void TextReader::findEndOfFile()
     m_endOfFile = found ? static_cast<const char*>(found) : m_end;
 }
 
+void TextReader::limitLines(std::size_t maxLength, std::string fileKind)
+{
+    m_maxLine = maxLength;
+    m_fileKind = std::move(fileKind);
+}
+
+void TextReader::raiseLineTooLong() const
+{
+    throw LineLengthError("Line " + std::to_string(m_line) + " of the " + m_fileKind +
+                          " is longer than " + std::to_string(m_maxLine) + " bytes");
+}
+
+void TextReader::takeLineEnd()
+{
+    ++m_next;
+    ++m_line;
+    if (peek() == '\n')
+        ++m_next;
+}
+
 std::string_view TextReader::readLineView(std::string& storage)
 {
     storage.clear();
     bool stored = false;
+    const auto store = [&](std::string_view piece) {
+        checkLength(storage.size() + piece.size());
+        // Room for the longest line at once, so that a long line is never copied to grow: the
+        // pages not yet written take no memory.
+        if (!stored && m_maxLine < storage.max_size() - kLinePadding)
+            storage.reserve(m_maxLine + kLinePadding);
+        storage.append(piece);
+        stored = true;
+    };
     const auto fromStorage = [&storage] {
         const std::size_t size = storage.size();
         storage.append(kLinePadding, '\0');
@@ -117,30 +147,31 @@ std::string_view TextReader::readLineView(std::string& storage)
         const char* stop = findCarriageReturn(m_next, m_endOfFile);
         if (stop == m_endOfFile)
             m_ended = stop != m_end; // a byte 26 before the line end ends the file there
-        std::string_view piece(m_next, static_cast<std::size_t>(stop - m_next));
+        const std::string_view piece(m_next, static_cast<std::size_t>(stop - m_next));
         m_next = stop;
         if (stop == m_end && !m_ended) { // the line goes on in the next buffer
-            storage.append(piece);
-            stored = true;
+            store(piece);
             continue;
         }
+        // The line ends here, at its carriage return or at the end of the file.
+        if (stored)
+            store(piece);
+        else
+            checkLength(piece.size());
         if (!m_ended) {
             ++m_next; // the carriage return
+            ++m_line;
             if (m_next == m_end) {
                 // Its line feed may be in the next buffer, which overwrites this one.
-                storage.append(piece);
-                stored = true;
-                piece = {};
+                if (!stored)
+                    store(piece);
                 if (peek() == '\n')
                     ++m_next;
             } else if (*m_next == '\n') {
                 ++m_next;
             }
         }
-        if (!stored)
-            return piece;
-        storage.append(piece);
-        return fromStorage();
+        return stored ? fromStorage() : piece;
     }
     return fromStorage();
 }
@@ -161,25 +192,38 @@ std::string TextReader::readLine()
 
 std::string TextReader::readItem(std::size_t maxLength)
 {
-    while (isBlankOrControl(peek()))
+    // Bytes of the current line so far: blanks and control characters before the item count
+    // towards its line's bound like any other.
+    std::size_t length = 0;
+    for (int c = peek(); isBlankOrControl(c); c = peek()) {
+        if (c == '\r') {
+            takeLineEnd();
+            length = 0;
+            continue;
+        }
+        checkLength(++length);
         ++m_next;
+    }
     std::string item;
     for (int c = peek(); c >= 0 && !isBlankOrControl(c) && item.size() < maxLength; c = peek()) {
+        checkLength(++length);
         item += static_cast<char>(c);
         ++m_next;
     }
+    m_itemLineLength = length;
     return item;
 }
 
 void TextReader::skipLine()
 {
+    std::size_t length = std::exchange(m_itemLineLength, 0);
     for (int c = peek(); c >= 0; c = peek()) {
-        ++m_next;
         if (c == '\r') {
-            if (peek() == '\n')
-                ++m_next;
+            takeLineEnd();
             return;
         }
+        checkLength(++length);
+        ++m_next;
     }
 }
 

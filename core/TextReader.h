@@ -2,7 +2,8 @@
 // Reads a text file of 8-bit characters the way the tool's files are written: a line ends at a
 // carriage return, which may be followed by one line feed (both belong to the line end); a line
 // feed alone is an ordinary character; a byte 26 ends the file wherever it stands; a last line
-// without a line end is read in full; lines may be of any length. Reading goes through a buffer.
+// without a line end is read in full. Lines may be of any length unless limitLines sets a bound;
+// lines are counted from 1 as their line ends are read. Reading goes through a buffer.
 //
 // Opening and reading raise InOutError with the message for the system's error (see
 // inOutMessage). The file is closed when the reader goes away, on every path.
@@ -36,6 +37,13 @@ public:
     TextReader& operator=(TextReader&&) = delete;
     ~TextReader();
 
+    /// From now on a line longer than maxLength bytes, without its line end, raises
+    /// LineLengthError "Line <n> of the <fileKind> is longer than <maxLength> bytes" as soon as
+    /// the reader meets its excess; nothing of that line is returned.
+    void limitLines(std::size_t maxLength, std::string fileKind);
+    /// The number of the line the next byte belongs to, from 1.
+    std::size_t lineNumber() const { return m_line; }
+
     /// True when no character is left (at the end of the bytes or at a byte 26).
     bool atEnd() { return peek() < 0; }
     /// The next line without its line end; at the end, an empty line.
@@ -51,9 +59,11 @@ public:
         // buffer, before any byte 26.
         if (!m_ended && m_next < m_endOfFile) {
             const char* stop = findCarriageReturn(m_next, m_endOfFile);
-            if (stop != m_endOfFile && stop + 1 < m_end) {
-                line = std::string_view(m_next, static_cast<std::size_t>(stop - m_next));
+            const auto length = static_cast<std::size_t>(stop - m_next);
+            if (stop != m_endOfFile && stop + 1 < m_end && length <= m_maxLine) {
+                line = std::string_view(m_next, length);
                 m_next = stop + (stop[1] == '\n' ? 2 : 1);
+                ++m_line;
                 return true;
             }
         }
@@ -103,6 +113,15 @@ private:
         return static_cast<unsigned char>(*m_next);
     }
     void raise(int error) const;
+    /// Raises LineLengthError when a line of this many bytes is over the bound.
+    void checkLength(std::size_t length) const
+    {
+        if (length > m_maxLine)
+            raiseLineTooLong();
+    }
+    [[noreturn]] void raiseLineTooLong() const;
+    /// Takes the carriage return at m_next and the line feed after it, if any.
+    void takeLineEnd();
 
     std::string m_path;
     int m_fd = -1;
@@ -111,6 +130,10 @@ private:
     const char* m_end = nullptr;
     const char* m_endOfFile = nullptr; ///< the first byte 26 in the buffer, or m_end
     bool m_ended = false;              ///< a byte 26 or the end of the file has been met
+    std::size_t m_line = 1;
+    std::size_t m_maxLine = static_cast<std::size_t>(-1);
+    std::string m_fileKind;
+    std::size_t m_itemLineLength = 0; ///< bytes of its line up to the end of the last item read
 };
 
 } // namespace vondrel

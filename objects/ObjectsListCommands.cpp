@@ -2,6 +2,8 @@
 
 #include "core/Conversions.h"
 
+#include <array>
+
 namespace vondrel {
 namespace {
 
@@ -91,6 +93,7 @@ void fillNumbered(ObjectsList& list, std::string_view baseName, std::int32_t sta
 
 void readObjectsList(TextReader& file, ObjectsList& list, const ListEvents& events)
 {
+    file.limitLines(kObjectsListLineLimit, "objects list file");
     const std::string item = file.readItem(kCountItemLength);
     std::int32_t given = 0;
     if (!item.empty()) {
@@ -99,14 +102,20 @@ void readObjectsList(TextReader& file, ObjectsList& list, const ListEvents& even
             throw InOutError("Invalid numeric input");
         given = *parsed;
     }
-    list.setCount(given);
+    ObjectsList::checkCount(given);
     file.skipLine();
+    // Every name is read before the list changes, so that a file that fails half way (a line over
+    // the bound, a read error) leaves the list as it was, like a bad count does.
+    std::array<std::string, ObjectsList::kSlots> names;
+    const std::size_t count = ObjectsList::countFor(given);
+    for (std::size_t k = 0; k < count; ++k)
+        file.readLine(names[k]);
+
+    list.setCount(given);
     if (events.countStored)
         events.countStored(list.count());
-    std::string name;
-    for (std::size_t k = 0; k < list.count(); ++k) {
-        file.readLine(name);
-        list.setSlot(k, name);
+    for (std::size_t k = 0; k < count; ++k) {
+        list.setSlot(k, std::move(names[k]));
         if (events.nameRead)
             events.nameRead(list.slot(k));
     }

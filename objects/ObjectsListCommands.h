@@ -15,7 +15,8 @@
 // raised with the list unchanged. An empty file, or one of blanks and line ends only, gives 0.
 // The rest of N's line is skipped; the next N lines are the names, whole, blanks included; past
 // the end of the file every name is empty. A count above 50 raises ListError before anything
-// changes.
+// changes. A line (N's or a name) longer than kObjectsListLineLimit bytes raises LineLengthError;
+// all names are read before the list changes, so that any error leaves the list as it was.
 //
 // displayText: names are kept as the file's bytes; shown and copied they are read as UTF-8
 // where the bytes are valid UTF-8, and otherwise as Windows-1252.
@@ -33,11 +34,15 @@ namespace vondrel {
 
 /// What the window shows while a list command fills the list.
 struct ListEvents {
-    /// Once the count is stored, before any name is made or read.
+    /// Once the count is stored, before any name is stored.
     std::function<void(std::size_t count)> countStored;
     /// After each name is stored in its slot.
     std::function<void(const std::string& name)> nameRead;
 };
+
+/// The longest line an objects list file may have: far beyond any name, and small enough that a
+/// file without line ends cannot take the memory.
+inline constexpr std::size_t kObjectsListLineLimit = 64 * 1024;
 
 void makeNumberedList(ObjectsList& list, std::string_view countText, std::string_view baseName,
                       std::string_view startText, const ListEvents& events = {});

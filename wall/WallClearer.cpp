@@ -263,6 +263,7 @@ void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& o
 void clearWalls(const std::string& inputPath, const std::string& outputPath)
 {
     TextReader input(inputPath);
+    input.limitLines(kWallLineLimit, "wall file");
     // Opening the output would empty the very file being read.
     if (input.isSameFile(outputPath))
         throw InOutError(inOutMessage(EACCES, false));

@@ -34,6 +34,10 @@ public:
     using CommandError::CommandError;
 };
 
+/// The longest wall record line: records are short, and a file without line ends must not take
+/// the memory. A longer line raises LineLengthError; the lines before it are kept.
+inline constexpr std::size_t kWallLineLimit = 16 * 1024 * 1024;
+
 /// Appends the output line for one record (without its line end) to out; lineNumber counts from 1.
 void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& out);
 

@@ -67,6 +67,75 @@ TEST(TextReader, EndsLinesAtCarriageReturns)
     }
 }
 
+TEST(TextReader, RefusesALineOverItsBoundAndCountsLines)
+{
+    struct BoundCase {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines; // read before the error, or all of them
+        const char* message;            // nullptr: no error
+    };
+    const std::string atBound(70'000, 'x'); // longer than the reader's buffer
+    // clang-format off
+    const BoundCase cases[] = {
+        {"at the bound", "abc\r\n" + atBound + "\r\n", {"abc", atBound}, nullptr},
+        {"at the bound, last line", atBound, {atBound}, nullptr},
+        {"one over, third line", "a\rb\r\n" + atBound + "y\r\n", {"a", "b"},
+         "Line 3 of the test file is longer than 70000 bytes"},
+        {"one over, no line end", "a\r\n" + atBound + "y", {"a"},
+         "Line 2 of the test file is longer than 70000 bytes"},
+        {"line feeds are no line ends", std::string(35'000, '\n') + std::string(35'001, '\n'), {},
+         "Line 1 of the test file is longer than 70000 bytes"},
+    };
+    // clang-format on
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool streamed : {false, true}) {
+            TextReader reader = TextReader::fromBytes(c.bytes);
+            reader.limitLines(70'000, "test file");
+            std::vector<std::string> lines;
+            const auto readAll = [&] {
+                std::string storage;
+                std::string_view line;
+                while (streamed ? reader.nextLine(line, storage) : !reader.atEnd())
+                    lines.emplace_back(streamed ? std::string(line) : reader.readLine());
+            };
+            if (c.message)
+                EXPECT_THROW_MSG(readAll(), LineLengthError, c.message);
+            else
+                readAll();
+            EXPECT_EQ(lines, c.lines);
+        }
+    }
+}
+
+TEST(TextReader, BoundsTheLineOfAnItem)
+{
+    TextReader fits = TextReader::fromBytes("\r\n\r\n  12345 rest\r\nname\r\n");
+    fits.limitLines(12, "list");
+    EXPECT_EQ(fits.readItem(32), "12345");
+    EXPECT_EQ(fits.lineNumber(), 3u);
+    fits.skipLine();
+    EXPECT_EQ(fits.readLine(), "name");
+    EXPECT_EQ(fits.lineNumber(), 5u);
+
+    const std::pair<std::string, const char*> cases[] = {
+        {"\r\n" + std::string(13, ' ') + "5\r\n", "Line 2 of the list is longer than 12 bytes"},
+        {"5" + std::string(12, '\0'), "Line 1 of the list is longer than 12 bytes"},
+        {"12345 rest of it\r\n", "Line 1 of the list is longer than 12 bytes"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        TextReader reader = TextReader::fromBytes(bytes);
+        reader.limitLines(12, "list");
+        EXPECT_THROW_MSG(
+            {
+                reader.readItem(32);
+                reader.skipLine();
+            },
+            LineLengthError, message);
+    }
+}
+
 class TextFileTest : public TempFolderTest {
 protected:
     std::string writeFile(const std::string& name, const std::string& bytes)

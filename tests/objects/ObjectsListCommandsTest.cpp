@@ -1,8 +1,11 @@
 #include "objects/ObjectsListCommands.h"
 #include "tests/ErrorAssertions.h"
+#include "tests/PeakMemory.h"
+#include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,7 +65,7 @@ TEST(ReadObjectsList, ReadsTheCountThenOneNamePerLine)
     EXPECT_EQ(wide.count(), 44u); // the low 8 bits of 300
 }
 
-TEST(ReadObjectsList, RefusesABadCountWithTheListUnchanged)
+TEST(ReadObjectsList, RefusesABadFileWithTheListUnchanged)
 {
     struct BadCase {
         std::string bytes;
@@ -75,6 +78,10 @@ TEST(ReadObjectsList, RefusesABadCountWithTheListUnchanged)
         {"-1\r\na\r\n",
          raises<ListError>("Count 255 is above 50, the most the objects list holds")},
         {"51\r\n", raises<ListError>("Count 51 is above 50, the most the objects list holds")},
+        {"3\r\na\r\n" + std::string(65537, 'x') + "\r\nc\r\n",
+         raises<LineLengthError>("Line 3 of the objects list file is longer than 65536 bytes")},
+        {"\r\n" + std::string(65537, ' ') + "3\r\n",
+         raises<LineLengthError>("Line 2 of the objects list file is longer than 65536 bytes")},
     };
     for (const BadCase& c : cases) {
         ObjectsList list;
@@ -89,6 +96,24 @@ TEST(ReadObjectsList, RefusesABadCountWithTheListUnchanged)
             c.error);
         EXPECT_FALSE(countStored);
         EXPECT_EQ(namesOf(list), std::vector<std::string>{"kept"});
+    }
+}
+
+using ObjectsListFileTest = TempFolderTest;
+
+TEST_F(ObjectsListFileTest, EndsAFileWithoutLineEndsInBoundedMemory)
+{
+    // A sparse file: 300 MB of zero bytes, no carriage return, no disk taken.
+    const std::string path = pathOf("zeros.qvl");
+    write(path, "2\r\n");
+    std::filesystem::resize_file(path, 300u << 20);
+    ObjectsList list;
+    TextReader file(path);
+    EXPECT_THROW_MSG(readObjectsList(file, list), LineLengthError,
+                     "Line 2 of the objects list file is longer than 65536 bytes");
+    EXPECT_EQ(list.count(), 0u);
+    if (kPeakMemoryMeaningful) {
+        EXPECT_LT(peakResidentBytes(), 16u << 20);
     }
 }
 

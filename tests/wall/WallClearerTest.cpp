@@ -1,6 +1,7 @@
 #include "wall/WallClearer.h"
 #include "core/TextReader.h"
 #include "tests/ErrorAssertions.h"
+#include "tests/PeakMemory.h"
 #include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,19 @@ TEST_F(ClearWallsTest, KeepsTheLinesBeforeAnError)
     EXPECT_THROW_MSG(clearWalls(input, output), WallError,
                      "Line 100001: a wall record needs 10 commas, this one has 4");
     EXPECT_EQ(read(output), out);
+}
+
+TEST_F(ClearWallsTest, EndsAFileWithoutLineEndsInBoundedMemory)
+{
+    // Two records, then a sparse 300 MB of zero bytes: one endless third line.
+    write(input, kIn + "\r\n" + kSame + "\r\n");
+    std::filesystem::resize_file(input, 300u << 20);
+    EXPECT_THROW_MSG(clearWalls(input, output), LineLengthError,
+                     "Line 3 of the wall file is longer than 16777216 bytes");
+    EXPECT_EQ(read(output), kOut + "\r\n" + kSame + "\r\n");
+    if (kPeakMemoryMeaningful) {
+        EXPECT_LT(peakResidentBytes(), 32u << 20);
+    }
 }
 
 TEST_F(ClearWallsTest, ReplacesAnOldOutputButNeverItsOwnInput)
