@@ -22,6 +22,8 @@ public:
 
     /// The whole text, each line followed by its line end.
     QString text() const;
+    /// The whole text as UTF-8, without a copy; valid until the next change.
+    std::string_view utf8View() const { return m_text; }
     void setText(const QString& text);
     void clear();
 

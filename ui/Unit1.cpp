@@ -2,6 +2,7 @@
 
 #include "core/Version.h"
 #include "objects/ObjectsListCommands.h"
+#include "placement/ResultList.h"
 #include "placement/RowGenerator.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
@@ -136,7 +137,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     buildSettings();
     buildResult();
     Button3 = button<QPushButton>(content, "Button3", 16, 600, 145, 25, "Wall clearer");
-    // Disabled on purpose, as the tool has always shown it: the clearer is reached outside the window.
+    // Disabled on purpose, as the tool has always shown it: the clearer is reached outside the
+    // window.
     Button3->setEnabled(false);
     Button6 = button<QPushButton>(content, "Button6", 168, 600, 161, 25, "Copy to Clipboard");
     OpenDialog1 = new TOpenDialog(this);
@@ -350,14 +352,21 @@ void TForm1::Button1Click()
 
     std::string lines;
     const auto collect = [&lines](std::string_view line) { lines.append(line); };
+    std::exception_ptr failure;
     try {
         vondrel::generateRow(fields, names, m_random, separator, collect);
     } catch (...) {
         // The lines made before the error belong in the list before the error box shows.
-        Memo1->appendLines(std::move(lines));
-        throw;
+        failure = std::current_exception();
     }
+    // Past the bound nothing is added, not even the lines made before an error. A text that does
+    // not end in a line break gets one before the lines.
+    const std::string_view held = Memo1->utf8View();
+    const std::size_t lineBreak = !held.empty() && !held.ends_with('\n') ? 2 : 0;
+    vondrel::checkResultListRoom(held.size() + lineBreak, lines.size(), m_resultListLimit);
     Memo1->appendLines(std::move(lines));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TForm1::showObjectsCount()
@@ -369,9 +378,10 @@ void TForm1::showObjectsCount()
 void TForm1::Button5Click()
 {
     Memo2->clear();
-    vondrel::makeNumberedList(m_objectsList, utf8(SpinEdit1), utf8(Edit5), utf8(SpinEdit2),
-                              {[this](std::size_t) { showObjectsCount(); },
-                               [this](const std::string& name) { Memo2->appendLine(shown(name)); }});
+    vondrel::makeNumberedList(
+        m_objectsList, utf8(SpinEdit1), utf8(Edit5), utf8(SpinEdit2),
+        {[this](std::size_t) { showObjectsCount(); },
+         [this](const std::string& name) { Memo2->appendLine(shown(name)); }});
 }
 
 void TForm1::Button4Click()

@@ -5,6 +5,7 @@
 
 #include "objects/ObjectsList.h"
 #include "placement/PlacementRandom.h"
+#include "placement/ResultList.h"
 
 #include <QWidget>
 
@@ -84,6 +85,8 @@ public:
     const vondrel::ObjectsList& objectsList() const { return m_objectsList; }
     /// The generator "Make" draws from; tests give it a fixed clock.
     vondrel::PlacementRandom& random() { return m_random; }
+    /// The bound of the result list's text that "Make" keeps to; tests set a small one.
+    void setResultListLimit(std::size_t bytes) { m_resultListLimit = bytes; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,4 +102,5 @@ private:
     vondrel::ObjectsList m_objectsList;
     vondrel::PlacementRandom m_random;
     bool m_shownOnce = false;
+    std::size_t m_resultListLimit = vondrel::kResultListLimit;
 };

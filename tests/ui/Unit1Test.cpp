@@ -419,6 +419,41 @@ private slots:
         QCOMPARE(boxes[0].resultLines, 10);
     }
 
+    void makeStopsAtTheResultListBound()
+    {
+        // The defaults make 101 lines: 4,233 bytes in all.
+        form->setResultListLimit(9000);
+        click(form->Button1);
+        const QString once = form->Memo1->text();
+        QCOMPARE(once.size(), 4233);
+        click(form->Button1); // 8,466 bytes: within the bound
+        QVERIFY(boxes.empty());
+        const QString twice = form->Memo1->text();
+        click(form->Button1); // would be 12,699
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text,
+                 QString("The result list would exceed 9000 bytes; copy and clear it first."));
+        QCOMPARE(form->Memo1->text(), twice);
+
+        // The ten lines made before an overflow are not added past the bound either.
+        form->setResultListLimit(8500);
+        form->Edit3->setText("100");
+        form->Edit9->setText("1.7e308");
+        form->Edit10->setText("1.79e308");
+        click(form->Button1);
+        QCOMPARE(boxes.back().text,
+                 QString("The result list would exceed 8500 bytes; copy and clear it first."));
+        QCOMPARE(form->Memo1->text(), twice);
+        form->Edit3->setText("10");
+        form->Edit9->setText("0");
+        form->Edit10->setText("10");
+
+        // Clear makes room again.
+        click(form->Button2);
+        click(form->Button1);
+        QCOMPARE(form->Memo1->text(), once);
+    }
+
     void errorBoxRules()
     {
         // clang-format off
