@@ -1,4 +1,5 @@
 #include "wall/WallClearer.h"
+#include "core/FileSystem.h"
 #include "core/TextReader.h"
 #include "tests/ErrorAssertions.h"
 #include "tests/TempFolder.h"
@@ -158,14 +159,24 @@ TEST_F(ClearWallsTest, StreamsAFileOfManyBuffers)
 
 TEST_F(ClearWallsTest, ReportsAFailedWrite)
 {
-    // The full device refuses every write, whether the first buffer is written at the end or
-    // handed over while lines are still converted.
-    for (const int lines : {1, 100'000}) {
-        std::string in;
-        for (int i = 0; i < lines; ++i)
-            in += kIn + "\r\n";
-        write(input, in);
-        EXPECT_THROW_MSG(clearWalls(input, "/dev/full"), InOutError, "I/O error 28");
+    // A full disk refuses every write, whether the first buffer is written at the end or handed
+    // over while lines are still converted: the full device where the system has one, and on
+    // every system the simulated full disk, through the same error path.
+    for (const bool simulated : {false, true}) {
+        if (!simulated && !std::filesystem::exists("/dev/full"))
+            continue;
+        const std::string target = simulated ? output : "/dev/full";
+        if (simulated)
+            File::simulateFullDisk(true);
+        for (const int lines : {1, 100'000}) {
+            SCOPED_TRACE(target + ", lines " + std::to_string(lines));
+            std::string in;
+            for (int i = 0; i < lines; ++i)
+                in += kIn + "\r\n";
+            write(input, in);
+            EXPECT_THROW_MSG(clearWalls(input, target), InOutError, "I/O error 28");
+        }
+        File::simulateFullDisk(false);
     }
 }
 
