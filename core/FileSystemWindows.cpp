@@ -53,11 +53,8 @@ std::intptr_t valueOf(HANDLE handle)
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
-FileIdentity identityOfHandle(HANDLE handle, const std::string& path = {})
+FileIdentity identityFrom(const BY_HANDLE_FILE_INFORMATION& information)
 {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle, &information))
-        raiseLastError(path);
     return {information.dwVolumeSerialNumber,
             std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
 }
@@ -166,7 +163,10 @@ void File::write(const char* bytes, std::size_t n)
 
 FileIdentity File::identity() const
 {
-    return identityOfHandle(handleOf(m_handle));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handleOf(m_handle), &information))
+        raiseLastError();
+    return identityFrom(information);
 }
 
 void File::close()
@@ -188,8 +188,12 @@ std::optional<FileIdentity> identityOf(const std::string& path)
     }
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    const File file(valueOf(handle));
-    return identityOfHandle(handle, path);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return identityFrom(information);
 }
 
 void replaceFile(const std::string& from, const std::string& to)
