@@ -8,9 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vondrel {
 namespace {
@@ -216,12 +218,30 @@ TEST_F(ClearWallsTest, ReplacesAnOldOutputButNeverItsOwnInput)
     const std::string hardLink = (folder / "hard.txt").string();
     const std::string symbolicLink = (folder / "soft.txt").string();
     std::filesystem::create_hard_link(output, hardLink);
-    std::filesystem::create_symlink(output, symbolicLink);
-    for (const std::string& chosen : {output, hardLink, symbolicLink}) {
+    std::vector<std::string> names{output, hardLink};
+    // Windows lets only some users make symbolic links (and Wine none): tried where allowed.
+    std::error_code notAllowed;
+    std::filesystem::create_symlink(output, symbolicLink, notAllowed);
+    if (!notAllowed)
+        names.push_back(symbolicLink);
+    else
+        std::cout << "no symbolic link here: " << notAllowed.message() << '\n';
+    for (const std::string& chosen : names) {
         SCOPED_TRACE(chosen);
         EXPECT_THROW_MSG(clearWalls(chosen, output), InOutError, "File access denied");
         EXPECT_EQ(read(output), original);
     }
+}
+
+TEST_F(ClearWallsTest, WritesBesideAnInputNamedInAnyScript)
+{
+    // "Wände/карта/стены.txt": the output's path is made from the input's, in UTF-8 throughout.
+    const std::string subfolder = pathOf("W\xC3\xA4nde/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0");
+    std::filesystem::create_directories(fromUtf8(subfolder));
+    const std::string named = subfolder + "/\xD1\x81\xD1\x82\xD0\xB5\xD0\xBD\xD1\x8B.txt";
+    write(named, kIn + "\r\n");
+    clearWalls(named, wallOutputPath(named));
+    EXPECT_EQ(read(subfolder + "/wall2.txt"), kOut + "\r\n");
 }
 
 TEST_F(ClearWallsTest, MissingInputCreatesNothing)
