@@ -13,6 +13,25 @@ namespace vondrel {
 
 inline constexpr std::size_t kMaskBlock = 64;
 
+namespace detail {
+/// The portable way, for targets without SSE2; kept apart so that tests check it everywhere.
+inline std::uint64_t portableEqualMask(const char* block, char byte)
+{
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < kMaskBlock; ++i)
+        mask |= std::uint64_t{block[i] == byte} << i;
+    return mask;
+}
+
+inline std::uint64_t portableDigitMask(const char* block)
+{
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < kMaskBlock; ++i)
+        mask |= std::uint64_t{block[i] >= '0' && block[i] <= '9'} << i;
+    return mask;
+}
+} // namespace detail
+
 #if defined(__SSE2__)
 namespace detail {
 /// Four 16-byte compares make one mask; compare maps a chunk to its matching bytes.
@@ -38,10 +57,7 @@ template <typename Compare>
     return detail::blockMask(block,
                              [wanted](__m128i chunk) { return _mm_cmpeq_epi8(chunk, wanted); });
 #else
-    std::uint64_t mask = 0;
-    for (unsigned i = 0; i < kMaskBlock; ++i)
-        mask |= std::uint64_t{block[i] == byte} << i;
-    return mask;
+    return detail::portableEqualMask(block, byte);
 #endif
 }
 
@@ -57,10 +73,7 @@ template <typename Compare>
         return _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
     });
 #else
-    std::uint64_t mask = 0;
-    for (unsigned i = 0; i < kMaskBlock; ++i)
-        mask |= std::uint64_t{block[i] >= '0' && block[i] <= '9'} << i;
-    return mask;
+    return detail::portableDigitMask(block);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "core/Conversions.h"
 
 #include "core/Errors.h"
+#include "core/ExtendedText.h"
 
 #include <charconv>
 #include <cmath>
@@ -145,8 +146,8 @@ RealResult realValue(const RealSyntax& number)
     canonical += std::to_string(number.exponent - fracLength);
 
     long double extended = 0.0L;
-    const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
-                                              extended, std::chars_format::scientific);
+    const auto [end, error] =
+        extendedFromChars(canonical.data(), canonical.data() + canonical.size(), extended);
     if (error == std::errc::result_out_of_range) {
         if (leadingPower > 0)
             return {0.0, RealStatus::overflow};

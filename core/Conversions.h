@@ -59,6 +59,13 @@ inline std::optional<std::int32_t> parsePlainDecimal(std::string_view text) noex
 double convertReal(std::string_view text, std::string_view decimalSeparator);
 std::int32_t convertInteger(std::string_view text);
 
+// The exact results rest on steps in the x87 extended format. MSVC's long double is a double, and
+// so is ARM64's: there the results would silently differ, so such a build stops here.
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "Vondrel needs a long double of at least 64 mantissa bits (the x87 extended format); "
+              "on Windows build with MinGW-w64, or with clang using the GNU ABI "
+              "(x86_64-w64-windows-gnu), not with MSVC");
+
 /// The first value that rounds to infinity when a long double is stored as a double:
 /// DBL_MAX plus half of its last place (a tie rounds to the even neighbour, which is infinity).
 inline constexpr long double kDoubleOverflow = 0x1.fffffffffffff8p1023L;

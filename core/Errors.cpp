@@ -19,8 +19,13 @@ std::string inOutMessage(int error, bool folderMissing)
     case EISDIR:
         return "File access denied";
     default:
-        return "I/O error " + std::to_string(error);
+        return otherInOutMessage(static_cast<unsigned long>(error));
     }
+}
+
+std::string otherInOutMessage(unsigned long number)
+{
+    return "I/O error " + std::to_string(number);
 }
 
 } // namespace vondrel

@@ -43,6 +43,9 @@ public:
 /// denied", or "I/O error <number>".
 std::string inOutMessage(int error, bool folderMissing);
 
+/// "I/O error <number>": the message for an error that has no text of its own.
+std::string otherInOutMessage(unsigned long number);
+
 namespace messages {
 inline constexpr const char* kDivisionByZero = "Floating point division by zero";
 inline constexpr const char* kInvalidOperation = "Invalid floating point operation";

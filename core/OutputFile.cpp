@@ -1,11 +1,5 @@
 #include "core/OutputFile.h"
 
-#include "core/TextReader.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -14,28 +8,24 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
-/// Writes all n bytes; the system's error number, or 0.
-int writeAll(int fd, const char* bytes, std::size_t n)
+/// Writes all n bytes; the error met, if any, to be raised on the thread that gave the bytes.
+std::optional<InOutError> writeAll(File& file, const char* bytes, std::size_t n)
 {
-    while (n > 0) {
-        const ssize_t written = ::write(fd, bytes, n);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        bytes += written;
-        n -= static_cast<std::size_t>(written);
+    try {
+        file.write(bytes, n);
+    } catch (const InOutError& error) {
+        return error;
     }
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace
 
-OutputFile::OutputFile(const std::string& path) : m_filling(kBufferSize), m_writing(kBufferSize)
+OutputFile::OutputFile(const std::string& path) : OutputFile(File::createForWriting(path)) {}
+
+OutputFile::OutputFile(File file)
+    : m_file(std::move(file)), m_filling(kBufferSize), m_writing(kBufferSize)
 {
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0)
-        throw InOutError(inOutMessage(errno, false));
     try {
         m_writer = std::thread(&OutputFile::writeLoop, this);
     } catch (const std::system_error&) {
@@ -45,7 +35,7 @@ OutputFile::OutputFile(const std::string& path) : m_filling(kBufferSize), m_writ
 
 OutputFile::~OutputFile()
 {
-    if (m_fd < 0)
+    if (!m_file.isOpen())
         return;
     // On an error's way out the lines committed so far are still written; a failure here cannot
     // be reported over the error already on its way.
@@ -56,7 +46,7 @@ OutputFile::~OutputFile()
     } catch (const InOutError&) {
     }
     stopWriter();
-    ::close(m_fd);
+    // The file closes as it goes, a failure unreported for the same reason.
 }
 
 void OutputFile::makeRoom(std::size_t n)
@@ -75,7 +65,7 @@ void OutputFile::handOver()
     if (m_toWrite == 0)
         return;
     if (!m_writer.joinable()) {
-        m_error = writeAll(m_fd, m_writing.data(), std::exchange(m_toWrite, 0));
+        m_error = writeAll(m_file, m_writing.data(), std::exchange(m_toWrite, 0));
         return;
     }
     m_changed.notify_all();
@@ -84,8 +74,8 @@ void OutputFile::handOver()
 void OutputFile::waitForWriter(std::unique_lock<std::mutex>& lock)
 {
     m_changed.wait(lock, [this] { return m_toWrite == 0; });
-    if (m_error != 0)
-        throw InOutError(inOutMessage(m_error, false));
+    if (m_error)
+        throw *m_error;
 }
 
 void OutputFile::writeLoop()
@@ -98,10 +88,10 @@ void OutputFile::writeLoop()
         const char* bytes = m_writing.data();
         const std::size_t n = m_toWrite;
         lock.unlock();
-        const int error = writeAll(m_fd, bytes, n);
+        std::optional<InOutError> error = writeAll(m_file, bytes, n);
         lock.lock();
-        if (m_error == 0)
-            m_error = error;
+        if (!m_error)
+            m_error = std::move(error);
         m_toWrite = 0;
         m_changed.notify_all();
     }
@@ -127,8 +117,7 @@ void OutputFile::close()
         waitForWriter(lock);
     }
     stopWriter();
-    if (::close(std::exchange(m_fd, -1)) != 0)
-        throw InOutError(inOutMessage(errno, false));
+    m_file.close();
 }
 
 } // namespace vondrel

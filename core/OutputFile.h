@@ -7,9 +7,13 @@
 // once, writing at the next hand-over or at close. The file is closed on every path; when the
 // object goes away without close (an error on its way), what was committed is still written.
 
+#include "core/Errors.h"
+#include "core/FileSystem.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +24,8 @@ class OutputFile {
 public:
     /// Creates the file, or empties an existing one.
     explicit OutputFile(const std::string& path);
+    /// Writes to a file already open for writing, such as one made by File::createUnique.
+    explicit OutputFile(File file);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
@@ -46,12 +52,12 @@ private:
     void writeLoop();
     void stopWriter();
 
-    int m_fd = -1;
+    File m_file;
     std::vector<char> m_filling;
     std::size_t m_used = 0;
     std::vector<char> m_writing;
-    std::size_t m_toWrite = 0; ///< bytes of m_writing not yet written: the writer is busy
-    int m_error = 0;           ///< the first error the writer met
+    std::size_t m_toWrite = 0;         ///< bytes of m_writing not yet written: the writer is busy
+    std::optional<InOutError> m_error; ///< the first error the writer met
     bool m_stopping = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -1,11 +1,6 @@
 #include "core/TextReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -14,15 +9,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-bool folderOfPathMissing(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return false;
-    struct stat status {};
-    return stat(path.substr(0, slash).c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
-}
-
 bool isBlankOrControl(int c)
 {
     return c >= 0 && static_cast<unsigned char>(c) <= ' ';
@@ -30,16 +16,8 @@ bool isBlankOrControl(int c)
 
 } // namespace
 
-TextReader::TextReader(const std::string& path) : m_path(path)
+TextReader::TextReader(const std::string& path) : m_file(File::openForReading(path))
 {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        raise(errno);
-    struct stat status {};
-    if (fstat(m_fd, &status) != 0)
-        raise(errno);
-    if (S_ISDIR(status.st_mode))
-        raise(EISDIR);
     m_buffer.resize(kBufferSize + kLinePadding);
     m_next = m_end = m_endOfFile = m_buffer.data();
 }
@@ -56,38 +34,22 @@ TextReader TextReader::fromBytes(std::string_view bytes)
 }
 
 TextReader::TextReader(TextReader&& other) noexcept
-    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
-      m_buffer(std::move(other.m_buffer)), m_next(other.m_next), m_end(other.m_end),
-      m_endOfFile(other.m_endOfFile), m_ended(other.m_ended), m_line(other.m_line),
-      m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind))
+    : m_file(std::move(other.m_file)), m_buffer(std::move(other.m_buffer)), m_next(other.m_next),
+      m_end(other.m_end), m_endOfFile(other.m_endOfFile), m_ended(other.m_ended),
+      m_line(other.m_line), m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind))
 {
     // The vector's storage moves with it, so the pointers into it hold.
 }
 
-TextReader::~TextReader()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-void TextReader::raise(int error) const
-{
-    const bool folderMissing = error == ENOENT && folderOfPathMissing(m_path);
-    throw InOutError(inOutMessage(error, folderMissing));
-}
+TextReader::~TextReader() = default;
 
 bool TextReader::refill()
 {
-    if (m_fd < 0) {
+    if (!m_file.isOpen()) {
         m_ended = true;
         return false;
     }
-    ssize_t got = 0;
-    do {
-        got = ::read(m_fd, m_buffer.data(), m_buffer.size() - kLinePadding);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0)
-        raise(errno);
+    const std::size_t got = m_file.read(m_buffer.data(), m_buffer.size() - kLinePadding);
     m_next = m_buffer.data();
     m_end = m_next + got;
     findEndOfFile();
@@ -229,10 +191,7 @@ void TextReader::skipLine()
 
 bool TextReader::isSameFile(const std::string& path) const
 {
-    struct stat mine {};
-    struct stat other {};
-    return m_fd >= 0 && fstat(m_fd, &mine) == 0 && stat(path.c_str(), &other) == 0 &&
-           mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+    return m_file.isOpen() && identityOf(path) == m_file.identity();
 }
 
 } // namespace vondrel

@@ -10,6 +10,7 @@
 
 #include "core/ByteMask.h"
 #include "core/Errors.h"
+#include "core/FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,8 @@ public:
     /// scanner may read whole blocks of this size past the end of a line.
     static constexpr std::size_t kLinePadding = kMaskBlock;
 
-    /// Opens the file for reading; a folder in place of a file is refused as access denied.
+    /// Opens the file for reading; anything but a regular file (a folder, a pipe, a device) is
+    /// refused as access denied before a byte is read.
     explicit TextReader(const std::string& path);
     /// Reads from a copy of bytes in memory.
     static TextReader fromBytes(std::string_view bytes);
@@ -77,7 +79,7 @@ public:
     std::string readItem(std::size_t maxLength);
     /// Skips the rest of the current line, its line end included.
     void skipLine();
-    /// Whether path names this very file (same device and inode: links count too).
+    /// Whether path names this very file (by its identity: links count too).
     bool isSameFile(const std::string& path) const;
 
 private:
@@ -123,8 +125,7 @@ private:
     /// Takes the carriage return at m_next and the line feed after it, if any.
     void takeLineEnd();
 
-    std::string m_path;
-    int m_fd = -1;
+    File m_file;                ///< none when reading bytes in memory
     std::vector<char> m_buffer; ///< the bytes read, then kLinePadding more
     const char* m_next = nullptr;
     const char* m_end = nullptr;

@@ -283,9 +283,11 @@ void clearWalls(const std::string& inputPath, const std::string& outputPath)
 std::string wallOutputPath(const std::string& inputPath)
 {
     // Through char8_t, so that a UTF-8 name stays UTF-8 where the narrow encoding is another.
-    const std::filesystem::path input(std::u8string(inputPath.begin(), inputPath.end()));
-    const std::u8string output = (input.parent_path() / u8"wall2.txt").u8string();
-    return {output.begin(), output.end()};
+    // The name is replaced in place, so that the folder keeps the separators it was given on
+    // every system.
+    std::filesystem::path output(std::u8string(inputPath.begin(), inputPath.end()));
+    const std::u8string text = output.replace_filename(u8"wall2.txt").u8string();
+    return {text.begin(), text.end()};
 }
 
 } // namespace vondrel

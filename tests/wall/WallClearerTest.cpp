@@ -1,4 +1,5 @@
 #include "wall/WallClearer.h"
+#include "core/FileSystem.h"
 #include "core/TextReader.h"
 #include "tests/ErrorAssertions.h"
 #include "tests/PeakMemory.h"
@@ -8,9 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vondrel {
 namespace {
@@ -159,14 +162,24 @@ TEST_F(ClearWallsTest, StreamsAFileOfManyBuffers)
 
 TEST_F(ClearWallsTest, ReportsAFailedWrite)
 {
-    // The full device refuses every write, whether the first buffer is written at the end or
-    // handed over while lines are still converted.
-    for (const int lines : {1, 100'000}) {
-        std::string in;
-        for (int i = 0; i < lines; ++i)
-            in += kIn + "\r\n";
-        write(input, in);
-        EXPECT_THROW_MSG(clearWalls(input, "/dev/full"), InOutError, "I/O error 28");
+    // A full disk refuses every write, whether the first buffer is written at the end or handed
+    // over while lines are still converted: the full device where the system has one, and on
+    // every system the simulated full disk, through the same error path.
+    for (const bool simulated : {false, true}) {
+        if (!simulated && !std::filesystem::exists("/dev/full"))
+            continue;
+        const std::string target = simulated ? output : "/dev/full";
+        if (simulated)
+            File::simulateFullDisk(true);
+        for (const int lines : {1, 100'000}) {
+            SCOPED_TRACE(target + ", lines " + std::to_string(lines));
+            std::string in;
+            for (int i = 0; i < lines; ++i)
+                in += kIn + "\r\n";
+            write(input, in);
+            EXPECT_THROW_MSG(clearWalls(input, target), InOutError, "I/O error 28");
+        }
+        File::simulateFullDisk(false);
     }
 }
 
@@ -219,12 +232,30 @@ TEST_F(ClearWallsTest, ReplacesAnOldOutputButNeverItsOwnInput)
     const std::string hardLink = (folder / "hard.txt").string();
     const std::string symbolicLink = (folder / "soft.txt").string();
     std::filesystem::create_hard_link(output, hardLink);
-    std::filesystem::create_symlink(output, symbolicLink);
-    for (const std::string& chosen : {output, hardLink, symbolicLink}) {
+    std::vector<std::string> names{output, hardLink};
+    // Windows lets only some users make symbolic links (and Wine none): tried where allowed.
+    std::error_code notAllowed;
+    std::filesystem::create_symlink(output, symbolicLink, notAllowed);
+    if (!notAllowed)
+        names.push_back(symbolicLink);
+    else
+        std::cout << "no symbolic link here: " << notAllowed.message() << '\n';
+    for (const std::string& chosen : names) {
         SCOPED_TRACE(chosen);
         EXPECT_THROW_MSG(clearWalls(chosen, output), InOutError, "File access denied");
         EXPECT_EQ(read(output), original);
     }
+}
+
+TEST_F(ClearWallsTest, WritesBesideAnInputNamedInAnyScript)
+{
+    // "Wände/карта/стены.txt": the output's path is made from the input's, in UTF-8 throughout.
+    const std::string subfolder = pathOf("W\xC3\xA4nde/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0");
+    std::filesystem::create_directories(fromUtf8(subfolder));
+    const std::string named = subfolder + "/\xD1\x81\xD1\x82\xD0\xB5\xD0\xBD\xD1\x8B.txt";
+    write(named, kIn + "\r\n");
+    clearWalls(named, wallOutputPath(named));
+    EXPECT_EQ(read(subfolder + "/wall2.txt"), kOut + "\r\n");
 }
 
 TEST_F(ClearWallsTest, MissingInputCreatesNothing)

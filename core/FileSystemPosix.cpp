@@ -1,0 +1,166 @@
+#include "core/FileSystem.h"
+
+#include "core/Errors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace vondrel {
+namespace {
+
+bool folderOfPathMissing(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return false;
+    struct stat status {};
+    return stat(path.substr(0, slash).c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
+}
+
+[[noreturn]] void raise(int error, const std::string& path = {})
+{
+    throw InOutError(fileErrorMessage(static_cast<std::uint32_t>(error), path));
+}
+
+int descriptorOf(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
+FileIdentity identityFrom(const struct stat& status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+} // namespace
+
+std::string fileErrorMessage(std::uint32_t code, const std::string& path)
+{
+    const int error = static_cast<int>(code);
+    return inOutMessage(error, error == ENOENT && folderOfPathMissing(path));
+}
+
+File File::openForReading(const std::string& path)
+{
+    // Without O_NONBLOCK the open of a pipe would wait for a writer; the check below refuses
+    // anything that is not a regular file before a byte is read from it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat status {};
+    if (fd < 0) {
+        // A socket or a device without its driver cannot even be opened: refused as the rest.
+        const int error = errno;
+        raise(stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) ? EACCES : error, path);
+    }
+    File file(fd);
+    if (fstat(fd, &status) != 0)
+        raise(errno, path);
+    if (!S_ISREG(status.st_mode))
+        raise(EACCES, path);
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        raise(errno, path);
+    return file;
+}
+
+File File::createForWriting(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise(errno, path);
+    return File(fd);
+}
+
+std::optional<File> File::createNew(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
+        return std::nullopt;
+    if (fd < 0)
+        raise(errno, path);
+    return File(fd);
+}
+
+File::File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, kNoHandle)) {}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (isOpen())
+            ::close(descriptorOf(m_handle));
+        m_handle = std::exchange(other.m_handle, kNoHandle);
+    }
+    return *this;
+}
+
+File::~File()
+{
+    if (isOpen())
+        ::close(descriptorOf(m_handle));
+}
+
+std::size_t File::read(char* bytes, std::size_t n)
+{
+    for (;;) {
+        const ssize_t got = ::read(descriptorOf(m_handle), bytes, n);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            raise(errno);
+    }
+}
+
+void File::write(const char* bytes, std::size_t n)
+{
+    if (s_fullDiskSimulated)
+        raise(ENOSPC);
+    while (n > 0) {
+        const ssize_t written = ::write(descriptorOf(m_handle), bytes, n);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            raise(errno);
+        bytes += written;
+        n -= static_cast<std::size_t>(written);
+    }
+}
+
+FileIdentity File::identity() const
+{
+    struct stat status {};
+    if (fstat(descriptorOf(m_handle), &status) != 0)
+        raise(errno);
+    return identityFrom(status);
+}
+
+void File::close()
+{
+    if (::close(descriptorOf(std::exchange(m_handle, kNoHandle))) != 0)
+        raise(errno);
+}
+
+std::optional<FileIdentity> identityOf(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return identityFrom(status);
+}
+
+void replaceFile(const std::string& from, const std::string& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        raise(errno, to);
+}
+
+void removeFile(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        raise(errno, path);
+}
+
+} // namespace vondrel

@@ -1,0 +1,211 @@
+#include "core/FileSystem.h"
+
+#include "core/Errors.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace vondrel {
+namespace {
+
+[[noreturn]] void raise(DWORD error, const std::string& path = {})
+{
+    throw InOutError(fileErrorMessage(error, path));
+}
+
+[[noreturn]] void raiseLastError(const std::string& path = {})
+{
+    raise(GetLastError(), path);
+}
+
+/// The path in UTF-16, as the wide calls take it; a name that is no valid UTF-8 cannot name a
+/// file there.
+std::wstring widen(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    const int size = static_cast<int>(path.size());
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+    if (length <= 0)
+        raise(ERROR_INVALID_NAME, path);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length);
+    return wide;
+}
+
+HANDLE handleOf(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+std::intptr_t valueOf(HANDLE handle)
+{
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+FileIdentity identityFrom(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    return {information.dwVolumeSerialNumber,
+            std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
+}
+
+HANDLE create(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+              DWORD flags = FILE_ATTRIBUTE_NORMAL)
+{
+    return CreateFileW(widen(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+} // namespace
+
+std::string fileErrorMessage(std::uint32_t code, const std::string&)
+{
+    // The codes that mean what a POSIX error means give that error's text; the others their own
+    // number, as "I/O error 32" for a file that another program holds open.
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+        return inOutMessage(ENOENT, false);
+    case ERROR_PATH_NOT_FOUND:
+        return inOutMessage(ENOENT, true);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return inOutMessage(EMFILE, false);
+    case ERROR_ACCESS_DENIED:
+        return inOutMessage(EACCES, false);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return inOutMessage(ENOSPC, false);
+    default:
+        return otherInOutMessage(code);
+    }
+}
+
+File File::openForReading(const std::string& path)
+{
+    // Others may read the file meanwhile, but not write it. A folder cannot be opened this way.
+    const HANDLE handle = create(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        raiseLastError(path);
+    File file(valueOf(handle));
+    // A device or a pipe could wait or never end: only a file on a disk is read.
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        raise(ERROR_ACCESS_DENIED, path);
+    return file;
+}
+
+File File::createForWriting(const std::string& path)
+{
+    const HANDLE handle = create(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE)
+        raiseLastError(path);
+    return File(valueOf(handle));
+}
+
+std::optional<File> File::createNew(const std::string& path)
+{
+    const HANDLE handle = create(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+    if (handle != INVALID_HANDLE_VALUE)
+        return File(valueOf(handle));
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        return std::nullopt;
+    raise(error, path);
+}
+
+File::File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, kNoHandle)) {}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (isOpen())
+            CloseHandle(handleOf(m_handle));
+        m_handle = std::exchange(other.m_handle, kNoHandle);
+    }
+    return *this;
+}
+
+File::~File()
+{
+    if (isOpen())
+        CloseHandle(handleOf(m_handle));
+}
+
+std::size_t File::read(char* bytes, std::size_t n)
+{
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    if (!ReadFile(handleOf(m_handle), bytes, wanted, &got, nullptr))
+        raiseLastError();
+    return got;
+}
+
+void File::write(const char* bytes, std::size_t n)
+{
+    if (s_fullDiskSimulated)
+        raise(ERROR_DISK_FULL);
+    while (n > 0) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+        if (!WriteFile(handleOf(m_handle), bytes, chunk, &written, nullptr))
+            raiseLastError();
+        bytes += written;
+        n -= written;
+    }
+}
+
+FileIdentity File::identity() const
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handleOf(m_handle), &information))
+        raiseLastError();
+    return identityFrom(information);
+}
+
+void File::close()
+{
+    if (!CloseHandle(handleOf(std::exchange(m_handle, kNoHandle))))
+        raiseLastError();
+}
+
+std::optional<FileIdentity> identityOf(const std::string& path)
+{
+    // No access asked: the file may be open for writing elsewhere. The backup flag lets a
+    // folder be asked too.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    try {
+        handle = create(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    } catch (const InOutError&) {
+        return std::nullopt; // no valid UTF-8: no file has that name
+    }
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return identityFrom(information);
+}
+
+void replaceFile(const std::string& from, const std::string& to)
+{
+    if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        raiseLastError(to);
+}
+
+void removeFile(const std::string& path)
+{
+    if (!DeleteFileW(widen(path).c_str()))
+        raiseLastError(path);
+}
+
+} // namespace vondrel
