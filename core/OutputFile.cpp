@@ -120,4 +120,16 @@ void OutputFile::close()
     m_file.close();
 }
 
+bool OutputFile::failed()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_error.has_value();
+}
+
+void OutputFile::abandon() noexcept
+{
+    stopWriter();
+    m_file = File();
+}
+
 } // namespace vondrel

@@ -42,6 +42,11 @@ public:
 
     /// Writes the rest and closes the file.
     void close();
+    /// Whether a write has failed: what the file holds then is not what was committed.
+    bool failed();
+    /// Closes the file without writing what is left and without raising, for a file that is
+    /// given up.
+    void abandon() noexcept;
 
 private:
     void makeRoom(std::size_t n);

@@ -2,6 +2,7 @@
 
 #include "core/ByteMask.h"
 #include "core/Conversions.h"
+#include "core/FileSystem.h"
 #include "core/OutputFile.h"
 #include "core/TextReader.h"
 
@@ -260,14 +261,40 @@ void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& o
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-void clearWalls(const std::string& inputPath, const std::string& outputPath)
+namespace {
+
+// Paths are UTF-8 in the core; through char8_t they stay UTF-8 where the narrow encoding is
+// another.
+std::filesystem::path fromUtf8(const std::string& path)
 {
-    TextReader input(inputPath);
-    input.limitLines(kWallLineLimit, "wall file");
-    // Opening the output would empty the very file being read.
-    if (input.isSameFile(outputPath))
+    return std::u8string(path.begin(), path.end());
+}
+
+std::string toUtf8(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+/// Where the output really goes. It is put in place by renaming, which would replace a link
+/// rather than the file it names, and a device or a pipe rather than write into it: a link is
+/// followed to its file, and an output that is a device, a pipe or a socket is refused as access
+/// denied. A folder is left to the rename, which refuses it.
+std::string outputTarget(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(fromUtf8(path), error);
+    if (!std::filesystem::exists(status))
+        return path;
+    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status))
         throw InOutError(inOutMessage(EACCES, false));
-    OutputFile output(outputPath);
+    const std::filesystem::path real = std::filesystem::canonical(fromUtf8(path), error);
+    return error ? path : toUtf8(real);
+}
+
+/// Converts every line of the input into the output, up to the first line that fails.
+void clearLines(TextReader& input, OutputFile& output)
+{
     std::string storage;
     std::string_view line;
     for (std::size_t number = 1; input.nextLine(line, storage); ++number) {
@@ -277,17 +304,67 @@ void clearWalls(const std::string& inputPath, const std::string& outputPath)
         *end++ = '\n';
         output.commit(end);
     }
-    output.close();
+}
+
+void removeQuietly(const std::string& path) noexcept
+{
+    try {
+        removeFile(path);
+    } catch (const InOutError&) {
+        // Nothing more can be done for a temporary file that will not go; the error that led here
+        // is the one to report.
+    }
+}
+
+} // namespace
+
+void clearWalls(const std::string& inputPath, const std::string& outputPath)
+{
+    TextReader input(inputPath);
+    input.limitLines(kWallLineLimit, "wall file");
+    // Putting the output in place would replace the very file being read.
+    if (input.isSameFile(outputPath))
+        throw InOutError(inOutMessage(EACCES, false));
+
+    // The output is written under a new name beside its place and put there in one step at the
+    // end, so that until then the old file stays whole, and a crash, a full disk or a failed write
+    // never leaves a torn one.
+    const std::string target = outputTarget(outputPath);
+    std::string temporary;
+    OutputFile output(
+        File::createUnique(toUtf8(fromUtf8(target).parent_path()), ".wall2-", temporary));
+    const auto putInPlace = [&] {
+        try {
+            output.close();
+            replaceFile(temporary, target);
+        } catch (...) {
+            output.abandon();
+            removeQuietly(temporary);
+            throw;
+        }
+    };
+    try {
+        clearLines(input, output);
+    } catch (...) {
+        // A line that fails ends the command with the lines before it kept, as it always has; a
+        // failed write keeps nothing, and the old output stays.
+        if (output.failed()) {
+            output.abandon();
+            removeQuietly(temporary);
+        } else {
+            putInPlace();
+        }
+        throw;
+    }
+    putInPlace();
 }
 
 std::string wallOutputPath(const std::string& inputPath)
 {
-    // Through char8_t, so that a UTF-8 name stays UTF-8 where the narrow encoding is another.
     // The name is replaced in place, so that the folder keeps the separators it was given on
     // every system.
-    std::filesystem::path output(std::u8string(inputPath.begin(), inputPath.end()));
-    const std::u8string text = output.replace_filename(u8"wall2.txt").u8string();
-    return {text.begin(), text.end()};
+    std::filesystem::path output = fromUtf8(inputPath);
+    return toUtf8(output.replace_filename(u8"wall2.txt"));
 }
 
 } // namespace vondrel

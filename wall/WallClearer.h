@@ -15,10 +15,12 @@
 // non-empty lines (no comma, one, or four to eight) raise WallError "Line <n>: a wall record
 // needs 10 commas, this one has <k>".
 //
-// clearWalls streams in constant memory. When an error ends it, both files are closed and the
-// output holds exactly the lines converted before the failing one. An output that is the input
-// itself (by device and inode) is refused with InOutError "File access denied" before anything
-// is created or emptied; any other existing output is replaced.
+// clearWalls streams in constant memory. It writes a new file beside the output and renames it
+// over the output at the end, so that an existing output stays whole until then. When a line ends
+// it with an error, the output holds exactly the lines converted before the failing one; when a
+// write or the rename fails, the old output stays as it was and the new file is removed. An
+// output that is the input itself (by device and inode, links included) is refused with InOutError
+// "File access denied" before anything is created.
 
 #include "core/Errors.h"
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -160,26 +161,65 @@ TEST_F(ClearWallsTest, StreamsAFileOfManyBuffers)
     EXPECT_EQ(read(output), out);
 }
 
-TEST_F(ClearWallsTest, ReportsAFailedWrite)
+/// The names in the test's folder: no temporary file may be left behind.
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ClearWallsTest, AFailedWriteKeepsTheOldOutput)
 {
     // A full disk refuses every write, whether the first buffer is written at the end or handed
-    // over while lines are still converted: the full device where the system has one, and on
-    // every system the simulated full disk, through the same error path.
-    for (const bool simulated : {false, true}) {
-        if (!simulated && !std::filesystem::exists("/dev/full"))
-            continue;
-        const std::string target = simulated ? output : "/dev/full";
-        if (simulated)
-            File::simulateFullDisk(true);
-        for (const int lines : {1, 100'000}) {
-            SCOPED_TRACE(target + ", lines " + std::to_string(lines));
-            std::string in;
-            for (int i = 0; i < lines; ++i)
-                in += kIn + "\r\n";
-            write(input, in);
-            EXPECT_THROW_MSG(clearWalls(input, target), InOutError, "I/O error 28");
-        }
-        File::simulateFullDisk(false);
+    // over while lines are still converted: simulated, as not every system has a full device.
+    const std::string old = "the old wall2.txt\r\n";
+    write(output, old);
+    File::simulateFullDisk(true);
+    for (const int lines : {1, 100'000}) {
+        SCOPED_TRACE("lines " + std::to_string(lines));
+        std::string in;
+        for (int i = 0; i < lines; ++i)
+            in += kIn + "\r\n";
+        write(input, in);
+        EXPECT_THROW_MSG(clearWalls(input, output), InOutError, "I/O error 28");
+        EXPECT_EQ(read(output), old);
+        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"wall2.txt", "walls.txt"}));
+    }
+    File::simulateFullDisk(false);
+}
+
+TEST_F(ClearWallsTest, AFailedRenameLeavesWhatWasThere)
+{
+    // A folder in the output's place takes the whole file written beside it, then refuses the
+    // rename.
+    write(input, kIn + "\r\n");
+    std::filesystem::create_directory(folder / "wall2.txt");
+    write(pathOf("wall2.txt/inside.txt"), "kept");
+    EXPECT_THROW_MSG(clearWalls(input, output), InOutError, "File access denied");
+    EXPECT_EQ(read(pathOf("wall2.txt/inside.txt")), "kept");
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"wall2.txt", "walls.txt"}));
+}
+
+TEST_F(ClearWallsTest, WritesThroughALinkAndNeverOverADevice)
+{
+    // A link is followed to its file, which gets the output; the link stays a link.
+    write(input, kIn + "\r\n");
+    const std::string real = pathOf("real.txt");
+    write(real, "old");
+    std::error_code notAllowed;
+    std::filesystem::create_symlink(fromUtf8(real), fromUtf8(output), notAllowed);
+    if (!notAllowed) {
+        clearWalls(input, output);
+        EXPECT_TRUE(std::filesystem::is_symlink(fromUtf8(output)));
+        EXPECT_EQ(read(real), kOut + "\r\n");
+    }
+    // Renaming over a device would replace it rather than write into it.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_THROW_MSG(clearWalls(input, "/dev/full"), InOutError, "File access denied");
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
 }
 
