@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vondrel {
 
@@ -35,6 +36,11 @@ public:
 /// (when folderMissing: a folder on the path does not exist), "Too many open files", "File access
 /// denied", or "I/O error <number>".
 std::string inOutMessage(int error, bool folderMissing);
+
+/// The message as the user reads it: with a full stop appended when it is not empty and its last
+/// character's code is above that of "." (so "value" and "error 32" get one, "value." and "value)"
+/// none).
+std::string displayedMessage(std::string_view message);
 
 namespace messages {
 inline constexpr const char* kDivisionByZero = "Floating point division by zero";
