@@ -6,8 +6,14 @@ set(CPACK_PACKAGE_NAME vondrel)
 set(CPACK_PACKAGE_VENDOR Quelvane)
 set(CPACK_PACKAGE_CONTACT ${VONDREL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "object placement lines for scene and map files")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Vondrel is a small tool for level and map designers. It writes object placement lines for another program's scene file: a row of objects at even spacing along a straight segment, with an optional random displacement and names drawn at random from an objects list. It also reads objects list files and rewrites comma-separated wall files. Everything the window does can also be run from scripts with the vondrel command.")
+# Lines of at most 80 characters, as Debian's description field wants them.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Vondrel is a small tool for level and map designers. It writes object
+placement lines for another program's scene file: a row of objects at even
+spacing along a straight segment, with an optional random displacement and
+names drawn at random from an objects list. It also reads objects list files
+and rewrites comma-separated wall files. The vondrel command writes the same
+lines from scripts.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
