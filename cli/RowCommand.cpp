@@ -1,92 +1,57 @@
 #include "cli/RowCommand.h"
 
+#include "core/OutputFile.h"
 #include "core/TextReader.h"
 #include "objects/ObjectsListCommands.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 namespace vondrel {
 namespace {
 
-/// Collects lines and writes them in large blocks, opening its file on the first write.
+/// Hands the lines to an output file, which writes them while the next are made; a file is
+/// created on the first line or at the end, whichever comes first.
 class LineOutput {
 public:
     LineOutput(std::string path, int standardOutput, bool lineFeedOnly)
-        : m_path(std::move(path)), m_fd(m_path.empty() ? standardOutput : -1),
-          m_lineFeedOnly(lineFeedOnly)
+        : m_path(std::move(path)), m_standardOutput(standardOutput), m_lineFeedOnly(lineFeedOnly)
     {
-        m_buffer.reserve(kFlushAt + 4096);
-    }
-    LineOutput(const LineOutput&) = delete;
-    LineOutput& operator=(const LineOutput&) = delete;
-    ~LineOutput()
-    {
-        if (!m_path.empty() && m_fd >= 0)
-            ::close(m_fd);
     }
 
     /// A line followed by CR LF, as the generator hands it over.
     void add(std::string_view line)
     {
-        if (m_lineFeedOnly) {
-            m_buffer.append(line.substr(0, line.size() - 2));
-            m_buffer += '\n';
-        } else {
-            m_buffer.append(line);
-        }
-        if (m_buffer.size() >= kFlushAt)
-            flush();
+        if (m_lineFeedOnly)
+            line.remove_suffix(1);
+        char* room = file().room(line.size());
+        std::memcpy(room, line.data(), line.size());
+        if (m_lineFeedOnly)
+            room[line.size() - 1] = '\n';
+        m_file->commit(room + line.size());
     }
 
-    /// Writes what is collected; with nothing collected it leaves the file unopened.
-    void flush()
-    {
-        if (m_buffer.empty())
-            return;
-        open();
-        std::string_view rest = m_buffer;
-        while (!rest.empty()) {
-            const ssize_t written = ::write(m_fd, rest.data(), rest.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                throw InOutError(inOutMessage(errno, false));
-            rest.remove_prefix(static_cast<std::size_t>(written));
-        }
-        m_buffer.clear();
-    }
-
-    void close()
-    {
-        flush();
-        open();
-        if (m_path.empty())
-            return;
-        if (::close(std::exchange(m_fd, -1)) != 0)
-            throw InOutError(inOutMessage(errno, false));
-    }
+    void close() { file().close(); }
 
 private:
-    static constexpr std::size_t kFlushAt = 1 << 20;
-
-    void open()
+    OutputFile& file()
     {
-        if (m_fd >= 0)
-            return;
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            throw InOutError(inOutMessage(errno, false));
+        if (!m_file) {
+            if (m_path.empty())
+                m_file.emplace(m_standardOutput);
+            else
+                m_file.emplace(m_path);
+        }
+        return *m_file;
     }
 
     std::string m_path;
-    int m_fd;
+    int m_standardOutput;
     bool m_lineFeedOnly;
-    std::string m_buffer;
+    /// Going away without close, as on an error's way out, it still writes the lines it holds.
+    std::optional<OutputFile> m_file;
 };
 
 std::vector<std::string> listNames(const RowRequest& request)
@@ -117,13 +82,8 @@ void writeRow(const RowRequest& request, int standardOutput)
         random = PlacementRandom([seed = *request.seed] { return seed; });
 
     LineOutput output(request.outputPath, standardOutput, request.lineFeedOnly);
-    try {
-        generateRow(request.fields, names, random, request.decimalSeparator,
-                    [&output](std::string_view line) { output.add(line); });
-    } catch (...) {
-        output.flush();
-        throw;
-    }
+    generateRow(request.fields, names, random, request.decimalSeparator,
+                [&output](std::string_view line) { output.add(line); });
     output.close();
 }
 

@@ -36,6 +36,17 @@ OutputFile::OutputFile(const std::string& path) : m_filling(kBufferSize), m_writ
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0)
         throw InOutError(inOutMessage(errno, false));
+    startWriter();
+}
+
+OutputFile::OutputFile(int descriptor)
+    : m_fd(descriptor), m_ownsDescriptor(false), m_filling(kBufferSize), m_writing(kBufferSize)
+{
+    startWriter();
+}
+
+void OutputFile::startWriter()
+{
     try {
         m_writer = std::thread(&OutputFile::writeLoop, this);
     } catch (const std::system_error&) {
@@ -56,7 +67,8 @@ OutputFile::~OutputFile()
     } catch (const InOutError&) {
     }
     stopWriter();
-    ::close(m_fd);
+    if (m_ownsDescriptor)
+        ::close(m_fd);
 }
 
 void OutputFile::makeRoom(std::size_t n)
@@ -127,7 +139,8 @@ void OutputFile::close()
         waitForWriter(lock);
     }
     stopWriter();
-    if (::close(std::exchange(m_fd, -1)) != 0)
+    const int fd = std::exchange(m_fd, -1);
+    if (m_ownsDescriptor && ::close(fd) != 0)
         throw InOutError(inOutMessage(errno, false));
 }
 

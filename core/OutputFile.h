@@ -20,6 +20,8 @@ class OutputFile {
 public:
     /// Creates the file, or empties an existing one.
     explicit OutputFile(const std::string& path);
+    /// Writes to a descriptor that is already open, such as standard output, and leaves it open.
+    explicit OutputFile(int descriptor);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
@@ -46,7 +48,10 @@ private:
     void writeLoop();
     void stopWriter();
 
+    void startWriter();
+
     int m_fd = -1;
+    bool m_ownsDescriptor = true;
     std::vector<char> m_filling;
     std::size_t m_used = 0;
     std::vector<char> m_writing;
