@@ -23,6 +23,10 @@ for file in bin/vondrel "share/applications/$id.desktop" "share/metainfo/$id.met
   [[ -f $root/$file ]] || fail "$file was not installed"
 done
 
+# The window's module, which the program loads from its place relative to bin/.
+module=$(find "$root/lib" -path '*/vondrel/vondrel_window.so' 2>/dev/null | head -n 1)
+[[ -n $module ]] || fail "the window module was not installed"
+
 # Hints count as findings too: the validators must have nothing to say.
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
 [[ -z $report ]] || fail "desktop-file-validate: $report"
