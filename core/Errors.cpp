@@ -28,4 +28,13 @@ std::string otherInOutMessage(unsigned long number)
     return "I/O error " + std::to_string(number);
 }
 
+std::string displayedMessage(std::string_view message)
+{
+    std::string shown(message);
+    // Compared as a byte: the last byte of a character beyond ASCII is above "." too.
+    if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.')
+        shown += '.';
+    return shown;
+}
+
 } // namespace vondrel

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vondrel {
 
@@ -45,6 +46,11 @@ std::string inOutMessage(int error, bool folderMissing);
 
 /// "I/O error <number>": the message for an error that has no text of its own.
 std::string otherInOutMessage(unsigned long number);
+
+/// The message as the user reads it: with a full stop appended when it is not empty and its last
+/// character's code is above that of "." (so "value" and "error 32" get one, "value." and "value)"
+/// none).
+std::string displayedMessage(std::string_view message);
 
 namespace messages {
 inline constexpr const char* kDivisionByZero = "Floating point division by zero";

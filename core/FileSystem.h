@@ -35,6 +35,8 @@ public:
     static File openForReading(const std::string& path);
     /// Creates the file to write, or empties an existing one.
     static File createForWriting(const std::string& path);
+    /// A handle of its own to the standard output, which stays open when this one closes.
+    static File standardOutput();
     /// Creates a new file to write in folder ("" for the working directory) under a name that no
     /// file there has, made of prefix and a few more characters; its path is stored in path.
     static File createUnique(const std::string& folder, std::string_view prefix, std::string& path);

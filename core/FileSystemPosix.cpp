@@ -75,6 +75,14 @@ File File::createForWriting(const std::string& path)
     return File(fd);
 }
 
+File File::standardOutput()
+{
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        raise(errno);
+    return File(fd);
+}
+
 std::optional<File> File::createNew(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

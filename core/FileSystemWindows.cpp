@@ -109,6 +109,15 @@ File File::createForWriting(const std::string& path)
     return File(valueOf(handle));
 }
 
+File File::standardOutput()
+{
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(),
+                         &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        raiseLastError();
+    return File(valueOf(duplicate));
+}
+
 std::optional<File> File::createNew(const std::string& path)
 {
     const HANDLE handle = create(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   make cmake g++ clang libclang-rt-14-dev
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xclip imagemagick fonts-dejavu-core fonts-liberation2
+  xvfb xdotool xclip x11-utils imagemagick fonts-dejavu-core fonts-liberation2
+  librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian
 )
 
 missing=()

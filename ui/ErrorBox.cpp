@@ -1,5 +1,7 @@
 #include "ui/ErrorBox.h"
 
+#include "core/Errors.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -27,9 +29,7 @@ QString applicationTitle()
 
 QString displayedText(const QString& message)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
+    return QString::fromStdString(vondrel::displayedMessage(message.toStdString()));
 }
 
 void show(QWidget* parent, const QString& message)

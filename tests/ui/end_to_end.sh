@@ -30,6 +30,8 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Quelvane - Vond
 sleep 0.5 # let the first paint finish
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ "$X,$Y,$WIDTH,$HEIGHT" == "232,187,870,670" ]] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
+icons=$(xprop -id "$window" -len 1000000 _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+[[ $icons == "Icon (48 x 48) Icon (256 x 256) " ]] || fail "window icons: ${icons:-none}"
 
 click() { # a point in the window's client area
   xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1

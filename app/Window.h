@@ -1,0 +1,13 @@
+#pragma once
+// The window lives in a module of its own, loaded only when the program opens it, so that the
+// command line starts without loading the GUI libraries.
+
+namespace vondrel {
+
+/// The module's file name, and the one function it exports: runs the window until it is closed
+/// and returns the exit status.
+inline constexpr const char* kWindowModule = "vondrel_window.so";
+inline constexpr const char* kRunWindow = "vondrelRunWindow";
+using RunWindow = int (*)(int argc, char* argv[]);
+
+} // namespace vondrel

@@ -1,0 +1,38 @@
+#pragma once
+// "vondrel row": one row's placement lines written to standard output or a file, the same lines
+// "Make" appends for the same fields, names and seed.
+//
+// The names come from the request's names (at most the 50 the objects list holds, else
+// ListError before anything is written) or from an objects list file, read by the file's rules
+// with its errors (InOutError, "Invalid numeric input", ListError), both before any output is
+// opened. Either way they become the lines' names as the window's list gives them (namesForLines).
+// The row itself is generateRow's, with its errors; a seed replaces only the clock that the
+// generator reseeds from.
+//
+// The output is opened (a file created or emptied) once the row has its first line or has ended
+// without one, so that a row whose fields do not convert leaves an existing file alone. Lines
+// made before an error are written out before the error leaves; a failure to open or write
+// raises InOutError with the system error's message.
+
+#include "placement/RowGenerator.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vondrel {
+
+struct RowRequest {
+    RowFields fields;
+    std::vector<std::string> names; ///< the objects list, in order
+    std::string listPath;           ///< an objects list file to read the names from instead
+    std::optional<std::uint32_t> seed;
+    std::string decimalSeparator = ".";
+    bool lineFeedOnly = false; ///< lines end in LF instead of CR LF
+    std::string outputPath;    ///< empty: the standard output
+};
+
+void writeRow(const RowRequest& request);
+
+} // namespace vondrel

@@ -1,0 +1,421 @@
+// The command line as a user's script meets it: the real program started as a process, with no
+// display and no Qt platform in its environment, its standard output, standard error and exit
+// status compared in full.
+#include "core/Version.h"
+#include "tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace vondrel {
+namespace {
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1; ///< the exit status, or -1 when the program did not exit by itself
+};
+
+/// The environment of every run: a UTF-8 locale whose decimal separator is a full stop, and
+/// nothing that names a display or a Qt platform.
+const char* const kEnvironment[] = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", nullptr};
+
+/// Runs the program with these arguments in folder; with toFull, standard output is /dev/full.
+Outcome runVondrel(const std::vector<std::string>& arguments, const std::string& folder = ".",
+                   bool toFull = false)
+{
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        throw std::runtime_error(std::strerror(errno));
+    const pid_t child = fork();
+    if (child == 0) {
+        const int full = toFull ? open("/dev/full", O_WRONLY) : out[1];
+        dup2(full, 1);
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> argv{const_cast<char*>(VONDREL_PROGRAM)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execve(VONDREL_PROGRAM, argv.data(), const_cast<char* const*>(kEnvironment));
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    Outcome run;
+    pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0) {
+        poll(fds, 2, -1);
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char bytes[65536];
+            const ssize_t n = read(fds[i].fd, bytes, sizeof bytes);
+            if (n > 0) {
+                sinks[i]->append(bytes, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+/// A placement line with its CR LF.
+std::string obj(const std::string& x, const std::string& y, const std::string& name = "",
+                const std::string& angle = "0.00")
+{
+    return "obj 3 " + x + " " + y + " 0.01 " + angle + " 0.0 0.0 0.0 " + name + "\r\n";
+}
+
+std::string joined(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    return text;
+}
+
+std::string failure(const std::string& message)
+{
+    return "vondrel: " + message + "\n";
+}
+
+std::string usage(const std::string& message, const std::string& command)
+{
+    const std::string usageLine =
+        command == "row"     ? "vondrel row [OPTION]..."
+        : command == "walls" ? "vondrel walls FILE [--output OUT]"
+                             : "vondrel [row [OPTION]... | walls FILE [--output OUT] | --help | "
+                               "--version]";
+    const std::string help = command.empty() ? "vondrel --help" : "vondrel " + command + " --help";
+    return "vondrel: " + message + "\nUsage: " + usageLine + "\nTry '" + help +
+           "' for more information.\n";
+}
+
+struct Case {
+    std::vector<std::string> arguments;
+    std::string out = {};
+    std::string err = {};
+    int status = 0;
+};
+
+/// Runs every case in folder; a failure names the arguments.
+void expectRuns(const std::vector<Case>& cases, const std::string& folder = ".")
+{
+    for (const Case& expected : cases) {
+        std::string shown = "vondrel";
+        for (const std::string& argument : expected.arguments)
+            shown += " '" + argument + "'";
+        SCOPED_TRACE(shown);
+        const Outcome run = runVondrel(expected.arguments, folder);
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_EQ(run.err, expected.err);
+        EXPECT_EQ(run.status, expected.status);
+    }
+}
+
+TEST(CommandLine, RowOptions)
+{
+    // The rows with a seed were worked out apart from the program, in exact fractions, by the
+    // generator's rule: seed * 134775813 + 1 per draw, an index as the high half of seed * count.
+    // clang-format off
+    expectRuns({
+        {{"row", "--to", "20"}, joined({obj("0.00", "0.00"), obj("10.00", "5.00"), obj("20.00", "10.00")})},
+        {{"row", "--from", "5", "--to", "25", "--side-from", "1", "--side-to", "3"},
+         joined({obj("5.00", "1.00"), obj("15.00", "2.00"), obj("25.00", "3.00")})},
+        {{"row", "--to", "3", "--interval", "1.5", "--side-to", "-3"},
+         joined({obj("0.00", "0.00"), obj("1.50", "-1.50"), obj("3.00", "-3.00")})},
+        {{"row", "--from=-5", "--to=5", "--interval=5"},
+         joined({obj("-5.00", "0.00"), obj("0.00", "5.00"), obj("5.00", "10.00")})},
+        {{"row", "--to", "10", "--angle", "90"},
+         joined({obj("0.00", "0.00", "", "90.00"), obj("10.00", "10.00", "", "90.00")})},
+        {{"row", "--to", "100", "--number", "5"},
+         joined({obj("0.00", "0.00"), obj("25.00", "2.50"), obj("50.00", "5.00"),
+                 obj("75.00", "7.50"), obj("100.00", "10.00")})},
+        {{"row", "--to", "20", "--name", "young birch"},
+         joined({obj("0.00", "0.00", "young birch"), obj("10.00", "5.00", "young birch"),
+                 obj("20.00", "10.00", "young birch")})},
+        {{"row", "--to", "20", "--name", "pine", "--name", "oak", "--name", "elm", "--seed", "7"},
+         joined({obj("0.00", "0.00", "pine"), obj("10.00", "5.00", "elm"), obj("20.00", "10.00", "pine")})},
+        {{"row", "--to", "20", "--displace", "2", "--seed", "1"},
+         joined({obj("0.94", "-0.72"), obj("10.59", "5.45"), obj("19.66", "10.36")})},
+        // The index is drawn before the two displacements.
+        {{"row", "--to", "10", "--displace", "4", "--name", "a", "--name", "b", "--seed", "4294967295"},
+         joined({obj("1.19", "-0.08", "b"), obj("8.50", "11.90", "a")})},
+        {{"row", "--from", "0,5", "--to", "20,5", "--separator", ","},
+         joined({obj("0,50", "0,00", "", "0,00"), obj("10,50", "5,00", "", "0,00"),
+                 obj("20,50", "10,00", "", "0,00")})},
+        {{"row", "--to", "20", "--lf"},
+         "obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \nobj 3 10.00 5.00 0.01 0.00 0.0 0.0 0.0 \n"
+         "obj 3 20.00 10.00 0.01 0.00 0.0 0.0 0.0 \n"},
+        {{"row", "--from", "30", "--to", "20"}, ""},
+        {{"row", "--to", "0", "--seed", "0"}, {}, failure("Floating point division by zero."), 1},
+        {{"row", "--to", "0", "--side-to", "0"}, {}, failure("Invalid floating point operation."), 1},
+    });
+    // clang-format on
+}
+
+TEST(CommandLine, RowDefaultsAreTheWindows)
+{
+    std::string expected;
+    for (int i = 0; i <= 100; ++i)
+        expected += obj(std::to_string(i * 10) + ".00",
+                        std::to_string(i / 10) + "." + std::to_string(i % 10) + "0");
+    expectRuns({{{"row"}, expected}});
+}
+
+TEST(CommandLine, FixNumberLeavesOutAnEndThatTheSumsPass)
+{
+    // The 50th position sums to 1000.0000000000007, above Dist To.
+    const Outcome run = runVondrel({"row", "--number", "50"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 49);
+    EXPECT_TRUE(run.out.ends_with(obj("979.59", "9.80")));
+}
+
+TEST(CommandLine, RowErrors)
+{
+    // clang-format off
+    expectRuns({
+        {{"row", "--from", "abc"}, {}, failure("'abc' is not a valid floating point value."), 1},
+        {{"row", "--from", ""}, {}, failure("'' is not a valid floating point value."), 1},
+        {{"row", "--number", "5 "}, {}, failure("'5 ' is not a valid integer value."), 1},
+        {{"row", "--from", "0,5"}, {}, failure("'0,5' is not a valid floating point value."), 1},
+        // The conversions' order: Dist From, Dist To, Interval, Side From, Side To, Angle.
+        {{"row", "--angle", "a", "--side-to", "s", "--side-from", "f", "--interval", "i", "--to", "t"},
+         {}, failure("'t' is not a valid floating point value."), 1},
+        {{"row", "--angle", "a", "--side-to", "s", "--side-from", "f"},
+         {}, failure("'f' is not a valid floating point value."), 1},
+        {{"row", "--angle", "a", "--side-to", "s"}, {}, failure("'s' is not a valid floating point value."), 1},
+        {{"row", "--angle", "a"}, {}, failure("'a' is not a valid floating point value."), 1},
+        {{"row", "--interval", "", "--to", "0"}, {}, failure("'' is not a valid floating point value."), 1},
+        {{"row", "--number", "2.5"}, {}, failure("'2.5' is not a valid integer value."), 1},
+        {{"row", "--number", "1"}, {}, failure("Floating point division by zero."), 1},
+        {{"row", "--number", "0"}, {}, failure("Number of objects must be above 1."), 1},
+        {{"row", "--from", "1e400"}, {}, failure("Floating point overflow."), 1},
+        {{"row", "--interval", "0"}, {}, failure("Interval must be above 0."), 1},
+        {{"row", "--interval", "-10"}, {}, failure("Interval must be above 0."), 1},
+        {{"row", "--interval", "0.0009765625"}, {},
+         failure("This row would place about 1024001 objects, more than the 1000000 one Make may "
+                 "place; raise Interval or shorten the row."), 1},
+        {{"row", "--displace", "2.5"}, {}, failure("'2.5' is not a valid integer value."), 1},
+        {{"row", "--displace", "$10", "--from", "30", "--to", "20"}, ""}, // no object, no Width
+        {{"row", "--separator", ",", "--to", "1000.5"},
+         {}, failure("'1000.5' is not a valid floating point value."), 1},
+    });
+    // clang-format on
+}
+
+TEST(CommandLine, LinesBeforeAnOverflowAreWrittenFirst)
+{
+    const Outcome run =
+        runVondrel({"row", "--interval", "100", "--side-from", "1.7e308", "--side-to", "1.79e308"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, failure("Floating point overflow."));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10);
+    EXPECT_TRUE(run.out.starts_with(obj("0.00", "1.7E308")));
+    EXPECT_TRUE(run.out.ends_with("\r\n"));
+}
+
+class CommandLineFiles : public TempFolderTest {};
+
+TEST_F(CommandLineFiles, NamesFromAnObjectsListFile)
+{
+    write(pathOf("trees.qvl"), "2\r\npine\r\nyoung birch\r\n");
+    write(pathOf("one.qvl"), " 1 name\r\nold\xE9 oak  \r\n"); // Windows-1252 é, blanks kept
+    write(pathOf("short.qvl"), "3\r\nfir\r\n");               // names past the end are empty
+    write(pathOf("empty.qvl"), "");
+    write(pathOf("bad.qvl"), "3names\r\npine\r\n");
+    write(pathOf("big.qvl"), "51\r\n");
+    write(pathOf("wrapped.qvl"), "257\r\nelm\r\n"); // its low 8 bits: 1
+    std::vector<std::string> tooMany{"row"};
+    for (int i = 0; i < 51; ++i)
+        tooMany.insert(tooMany.end(), {"--name", "n" + std::to_string(i)});
+    // clang-format off
+    expectRuns({
+        {{"row", "--to", "30", "--list", "trees.qvl", "--seed", "12345"},
+         joined({obj("0.00", "0.00", "pine"), obj("10.00", "3.33", "pine"),
+                 obj("20.00", "6.67", "pine"), obj("30.00", "10.00", "young birch")})},
+        {{"row", "--to", "10", "--list", "one.qvl"},
+         joined({obj("0.00", "0.00", "old\xC3\xA9 oak  "), obj("10.00", "10.00", "old\xC3\xA9 oak  ")})},
+        {{"row", "--to", "10", "--list", "short.qvl", "--seed", "1"},
+         joined({obj("0.00", "0.00", "fir"), obj("10.00", "10.00", "")})},
+        {{"row", "--to", "10", "--list", "empty.qvl"}, joined({obj("0.00", "0.00"), obj("10.00", "10.00")})},
+        {{"row", "--to", "10", "--list", "wrapped.qvl"},
+         joined({obj("0.00", "0.00", "elm"), obj("10.00", "10.00", "elm")})},
+        {{"row", "--list", "bad.qvl"}, {}, failure("Invalid numeric input."), 1},
+        {{"row", "--list", "big.qvl"}, {}, failure("Count 51 is above 50, the most the objects list holds."), 1},
+        {{"row", "--list", "missing.qvl"}, {}, failure("File not found."), 1},
+        {{"row", "--list", "nofolder/trees.qvl"}, {}, failure("Invalid filename."), 1},
+        {{"row", "--list", "."}, {}, failure("File access denied."), 1},
+        // The list is read before the fields are converted, as it is filled before "Make".
+        {{"row", "--list", "bad.qvl", "--from", "x"}, {}, failure("Invalid numeric input."), 1},
+        {tooMany, {}, failure("51 names are more than the 50 the objects list holds."), 1},
+    }, folder.string());
+    // clang-format on
+}
+
+TEST_F(CommandLineFiles, OutputFile)
+{
+    expectRuns({{{"row", "--to", "10", "--output", "row.txt"}, ""}}, folder.string());
+    EXPECT_EQ(read(pathOf("row.txt")), joined({obj("0.00", "0.00"), obj("10.00", "10.00")}));
+
+    // A row that fails on its fields leaves an existing file alone; one that fails after some
+    // lines writes them.
+    write(pathOf("kept.txt"), "kept");
+    expectRuns({{{"row", "--from", "x", "--output", "kept.txt"},
+                 "",
+                 failure("'x' is not a valid floating point value."),
+                 1},
+                {{"row", "--interval", "100", "--side-from", "1.7e308", "--side-to", "1.79e308",
+                  "--lf", "--output", "overflow.txt"},
+                 "",
+                 failure("Floating point overflow."),
+                 1},
+                {{"row", "--from", "30", "--to", "20", "--output", "empty.txt"}, ""},
+                // A folder on the path that does not exist, as for the files read.
+                {{"row", "--output", "nofolder/row.txt"}, "", failure("Invalid filename."), 1},
+                {{"row", "--output", "."}, "", failure("File access denied."), 1}},
+               folder.string());
+    EXPECT_EQ(read(pathOf("kept.txt")), "kept");
+    const std::string overflow = read(pathOf("overflow.txt"));
+    EXPECT_EQ(std::count(overflow.begin(), overflow.end(), '\n'), 10);
+    EXPECT_EQ(overflow.find('\r'), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(pathOf("empty.txt")));
+    EXPECT_EQ(read(pathOf("empty.txt")), "");
+}
+
+TEST_F(CommandLineFiles, Walls)
+{
+    const std::string walls = "1,a,b,2049,3,c,d,e,f,g,0\r\n"
+                              "1,a,b,2049,0,c,d,e,f,g,0\r\n"
+                              "1,a,b,2050,3,c,d,e,f,g,007\r\n"
+                              "2,x,y,2056,1,c,d,e,f,g, 0\r\n";
+    const std::string cleared = "1,a,b,2049,3,c,d,e,f,g,131072\r\n"
+                                "1,a,b,2049,0,c,d,e,f,g,0\r\n"
+                                "1,a,b,2050,3,c,d,e,f,g,7\r\n"
+                                "2,x,y,2056,1,c,d,e,f,g,131072\r\n";
+    std::filesystem::create_directory(folder / "level");
+    write(pathOf("level/walls.txt"), walls);
+    write(pathOf("broken.txt"), "1,a,b,2049,3,c,d,e,f,g,0\r\n1,a,b,x,3,c,d,e,f,g,0\r\n");
+    write(pathOf("short.txt"), "1,a,b,2049,3,c,d,e,f,g,0\r\n1,2,3,4,5\r\n");
+    // clang-format off
+    expectRuns({
+        {{"walls", "level/walls.txt"}, ""},
+        {{"walls", "level/walls.txt", "--output", "mine.txt"}, ""},
+        {{"walls", "--output=broken2.txt", "broken.txt"}, "", failure("'x' is not a valid integer value."), 1},
+        {{"walls", "short.txt", "--output", "short2.txt"}, "",
+         failure("Line 2: a wall record needs 10 commas, this one has 4."), 1},
+        {{"walls", "missing.txt"}, "", failure("File not found."), 1},
+        {{"walls", "level/walls.txt", "--output", "level/walls.txt"}, "", failure("File access denied."), 1},
+    }, folder.string());
+    // clang-format on
+    // Beside the wall file, not in the working folder.
+    EXPECT_EQ(read(pathOf("level/wall2.txt")), cleared);
+    EXPECT_FALSE(std::filesystem::exists(pathOf("wall2.txt")));
+    EXPECT_EQ(read(pathOf("mine.txt")), cleared);
+    EXPECT_EQ(read(pathOf("level/walls.txt")), walls);
+    EXPECT_EQ(read(pathOf("broken2.txt")), "1,a,b,2049,3,c,d,e,f,g,131072\r\n");
+}
+
+TEST(CommandLine, UsageErrors)
+{
+    // clang-format off
+    expectRuns({
+        {{"row", "--foo"}, {}, usage("Unknown option 'foo'.", "row"), 2},
+        {{"row", "-x"}, {}, usage("Unknown option 'x'.", "row"), 2},
+        {{"row", "--from"}, {}, usage("Missing value after '--from'.", "row"), 2},
+        {{"row", "--interval", "5", "--number", "5"}, {},
+         usage("Options --interval and --number exclude each other.", "row"), 2},
+        {{"row", "--name", "pine", "--list", "trees.qvl"}, {},
+         usage("Options --name and --list exclude each other.", "row"), 2},
+        {{"row", "extra"}, {}, usage("Unexpected argument 'extra'.", "row"), 2},
+        {{"row", "--seed", "-1"}, {}, usage("The seed must be a whole number from 0 to 4294967295, not '-1'.", "row"), 2},
+        {{"row", "--seed", "4294967296"}, {},
+         usage("The seed must be a whole number from 0 to 4294967295, not '4294967296'.", "row"), 2},
+        {{"row", "--seed", " 5"}, {}, usage("The seed must be a whole number from 0 to 4294967295, not ' 5'.", "row"), 2},
+        {{"row", "--seed", ""}, {}, usage("The seed must be a whole number from 0 to 4294967295, not ''.", "row"), 2},
+        {{"row", "--separator", ""}, {}, usage("The separator must be one character, not ''.", "row"), 2},
+        {{"row", "--separator", ".,"}, {}, usage("The separator must be one character, not '.,'.", "row"), 2},
+        {{"walls"}, {}, usage("Missing the wall FILE.", "walls"), 2},
+        {{"walls", "a.txt", "b.txt"}, {}, usage("Unexpected argument 'b.txt'.", "walls"), 2},
+        {{"walls", "a.txt", "--output"}, {}, usage("Missing value after '--output'.", "walls"), 2},
+        {{"walls", "a.txt", "--lf"}, {}, usage("Unknown option 'lf'.", "walls"), 2},
+        {{"rows"}, {}, usage("Unknown command 'rows'.", ""), 2},
+        {{"--to", "5"}, {}, usage("Unknown option 'to'.", ""), 2},
+        {{"--"}, {}, usage("Missing the command.", ""), 2},
+        // Usage is checked before anything runs: a bad value further on is not reached.
+        {{"row", "--from", "x", "--foo"}, {}, usage("Unknown option 'foo'.", "row"), 2},
+    });
+    // clang-format on
+}
+
+TEST(CommandLine, SeedRange)
+{
+    // The highest seed is taken, and a seed only replaces the clock: the same seed, the same row.
+    const std::vector<std::string> row{"row", "--displace", "2", "--seed", "4294967295"};
+    const Outcome first = runVondrel(row);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, runVondrel(row).out);
+    EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 101);
+}
+
+TEST(CommandLine, HelpAndVersion)
+{
+    const std::string version = "vondrel " + std::string(kVersion) + "\n";
+    expectRuns({{{"--version"}, version},
+                {{"row", "--version"}, version},
+                {{"walls", "--version"}, version}});
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"row", "--help"}, {"walls", "-h"}}) {
+        const Outcome run = runVondrel(arguments);
+        SCOPED_TRACE(arguments.size() > 1 ? arguments[0] : "vondrel");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with("Usage: vondrel")) << run.out;
+    }
+    // Each command's help lists each of its options.
+    const std::string rowHelp = runVondrel({"row", "--help"}).out;
+    for (const char* option :
+         {"--from TEXT", "--to TEXT", "--side-from TEXT", "--side-to TEXT", "--interval TEXT",
+          "--number TEXT", "--displace TEXT", "--angle TEXT", "--name TEXT", "--list FILE",
+          "--seed N", "--separator C", "--lf", "--output FILE", "--help", "--version"})
+        EXPECT_NE(rowHelp.find(option), std::string::npos) << option;
+    EXPECT_NE(runVondrel({"walls", "--help"}).out.find("--output OUT"), std::string::npos);
+    // Help wins over what else the command line asks for, as long as it parses.
+    EXPECT_EQ(runVondrel({"row", "--from", "x", "--help"}).status, 0);
+}
+
+TEST(CommandLine, WriteErrorsOnStandardOutputFail)
+{
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"--version"}, {"row"}}) {
+        const Outcome run = runVondrel(arguments, ".", true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, failure("I/O error 28."));
+    }
+}
+
+} // namespace
+} // namespace vondrel

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR as a package would and checks what arrives: every
+# file in its place, the desktop entry and the AppStream metadata valid for the desktop's own
+# validators, the icons at their sizes, the manual page readable, and the program run from there.
+# usage: install_test.sh BUILD_FOLDER APP_ID VERSION
+set -euo pipefail
+build=$1
+id=$2
+version=$3
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR=$dest cmake --install "$build" --prefix /usr >"$dest/install.log" ||
+  fail "install: $(cat "$dest/install.log")"
+root=$dest/usr
+desktop=$root/share/applications/$id.desktop
+metainfo=$root/share/metainfo/$id.metainfo.xml
+for file in bin/vondrel "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+  "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
+  "share/icons/hicolor/256x256/apps/$id.png" share/man/man1/vondrel.1.gz; do
+  [[ -f $root/$file ]] || fail "$file was not installed"
+done
+
+# The window's module, which the program loads from its place relative to bin/.
+module=$(find "$root/lib" -path '*/vondrel/vondrel_window.so' 2>/dev/null | head -n 1)
+[[ -n $module ]] || fail "the window module was not installed"
+
+# Hints count as findings too: the validators must have nothing to say.
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+[[ -z $report ]] || fail "desktop-file-validate: $report"
+report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
+echo "$report"
+grep -qx "Exec=vondrel" "$desktop" || fail "the desktop entry does not start vondrel"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version in the metadata"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metadata does not launch the desktop entry"
+grep -q "<screenshot type=\"default\">" "$metainfo" || fail "no screenshot in the metadata"
+
+# A PNG's width and height stand big-endian in its header, from byte 16 on.
+for size in 48 256; do
+  png=$root/share/icons/hicolor/${size}x${size}/apps/$id.png
+  read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
+  [[ "$width x $height" == "$size x $size" ]] || fail "the $size px icon is $width x $height"
+done
+
+page=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/vondrel.1.gz" 2>&1 >/dev/null)
+[[ -z $page ]] || fail "man: $page"
+zcat "$root/share/man/man1/vondrel.1.gz" | grep -q "\"vondrel $version\"" ||
+  fail "the manual page does not carry version $version"
+
+# The installed program needs nothing from the build folder.
+[[ $(env -i PATH=/usr/bin:/bin "$root/bin/vondrel" --version) == "vondrel $version" ]] ||
+  fail "the installed program does not answer --version"
+[[ $(env -i PATH=/usr/bin:/bin "$root/bin/vondrel" row --to 0 --from 1) == "" ]] ||
+  fail "the installed program does not run a row"
+echo "installed into $dest and validated"
