@@ -146,6 +146,8 @@ void TextModel::select(std::size_t anchor, std::size_t cursor)
 
 void TextModel::replaceBytes(std::size_t from, std::size_t to, std::string_view replacement)
 {
+    if (m_recordRemoved)
+        m_lastRemoved.assign(m_text, from, to - from);
     m_text.replace(from, to - from, replacement);
     // Starts after a removed line feed go; the later ones move by the change in length; each
     // inserted line feed adds one.
@@ -275,6 +277,7 @@ void TextModel::append(std::string_view lines)
     indexLineStarts(from);
     step.length = m_text.size() - step.at;
     m_lastChange = {step.at, 0, step.length};
+    m_lastRemoved.clear();
     m_typingOpen = false;
     pushStep(std::move(step));
 }
@@ -294,6 +297,7 @@ void TextModel::append(std::string&& lines)
     step.cursorBefore = step.cursorAfter = m_cursor;
     step.anchorBefore = step.anchorAfter = m_anchor;
     m_lastChange = {0, 0, step.length};
+    m_lastRemoved.clear();
     m_typingOpen = false;
     pushStep(std::move(step));
 }
@@ -305,6 +309,7 @@ void TextModel::clear()
     Step step;
     step.length = 0;
     step.held = std::move(m_text);
+    // The line starts go along, so that Undo need not look for a million line ends again.
     step.heldLineStarts = std::move(m_lineStarts);
     step.cursorBefore = m_cursor;
     step.anchorBefore = m_anchor;
@@ -312,12 +317,19 @@ void TextModel::clear()
     m_lineStarts.assign(1, 0);
     m_cursor = m_anchor = 0;
     m_lastChange = {0, step.held.size(), 0};
+    if (m_recordRemoved)
+        m_lastRemoved = step.held;
     m_typingOpen = false;
     pushStep(std::move(step));
 }
 
 void TextModel::setText(std::string_view text)
 {
+    const std::size_t oldSize = m_text.size();
+    if (m_recordRemoved)
+        m_lastRemoved = m_text;
+    else
+        m_lastRemoved.clear();
     m_text = hasOnlyCrLf(text) ? std::string(text) : withCrLf(text);
     m_lineStarts.assign(1, 0);
     indexLineStarts(0);
@@ -326,7 +338,7 @@ void TextModel::setText(std::string_view text)
     m_done = 0;
     m_heldBytes = 0;
     m_typingOpen = false;
-    m_lastChange = {0, 0, m_text.size()};
+    m_lastChange = {0, oldSize, m_text.size()};
 }
 
 void TextModel::pushStep(Step step)
@@ -343,7 +355,15 @@ void TextModel::pushStep(Step step)
 
 void TextModel::trimHistory()
 {
-    while (!m_steps.empty() && (m_steps.size() > m_maxSteps || m_heldBytes > m_maxBytes)) {
+    const auto tooMuch = [this] {
+        if (m_steps.size() > m_maxSteps || m_heldBytes > m_maxBytes)
+            return true;
+        std::size_t large = 0;
+        for (std::size_t i = 0; i < m_done; ++i)
+            large += m_steps[i].bytes() >= m_largeBytes;
+        return large > 1;
+    };
+    while (!m_steps.empty() && tooMuch()) {
         if (m_done == 0) {
             // Later steps cannot be redone without the first: all of them go.
             m_steps.clear();
@@ -356,10 +376,11 @@ void TextModel::trimHistory()
     }
 }
 
-void TextModel::setHistoryBounds(std::size_t maxSteps, std::size_t maxBytes)
+void TextModel::setHistoryBounds(std::size_t maxSteps, std::size_t maxBytes, std::size_t largeBytes)
 {
     m_maxSteps = maxSteps;
     m_maxBytes = maxBytes;
+    m_largeBytes = largeBytes;
     trimHistory();
 }
 
@@ -378,6 +399,8 @@ void TextModel::swapStep(Step& step)
         std::swap(m_lineStarts, step.heldLineStarts);
         step.length = m_text.size();
         m_lastChange = {0, present, step.length};
+        if (m_recordRemoved)
+            m_lastRemoved = step.held;
     } else {
         std::string taken = m_text.substr(step.at, step.length);
         replaceBytes(step.at, step.at + step.length, step.held);

@@ -12,8 +12,10 @@
 // after an undo what it took out again), so a Make's append costs nothing to keep and a Clear
 // moves the whole text into the history without a copy. Typing groups into one step until the
 // caller closes the group (a cursor jump, a pause) or another kind of edit comes. The history
-// keeps at most `maxSteps` steps and `maxBytes` bytes of held text; the oldest steps go first,
-// and a step larger than the whole bound is not kept at all (it cannot be undone).
+// keeps at most `maxSteps` steps and `maxBytes` bytes of held text, and of the steps that can be
+// undone at most one holds `largeBytes` or more (a cleared list): the oldest steps go first, and a
+// step larger than the whole bound is not kept at all (it cannot be undone). So a Clear can be
+// taken back, while a day of Make and Clear does not pile up every list made.
 
 #include <cstddef>
 #include <deque>
@@ -38,7 +40,8 @@ enum class EditKind {
 class TextModel {
 public:
     static constexpr std::size_t kDefaultMaxSteps = 100;
-    static constexpr std::size_t kDefaultMaxBytes = std::size_t{256} << 20;
+    static constexpr std::size_t kDefaultMaxBytes = std::size_t{1} << 30;
+    static constexpr std::size_t kDefaultLargeBytes = std::size_t{16} << 20;
 
     TextModel();
 
@@ -109,7 +112,8 @@ public:
     void redo();
     /// Ends the open typing group, so that the next typed character starts a new step.
     void closeTypingGroup() { m_typingOpen = false; }
-    void setHistoryBounds(std::size_t maxSteps, std::size_t maxBytes);
+    void setHistoryBounds(std::size_t maxSteps, std::size_t maxBytes,
+                          std::size_t largeBytes = kDefaultLargeBytes);
     std::size_t historySteps() const { return m_steps.size(); }
     std::size_t historyBytes() const { return m_heldBytes; }
 
@@ -121,13 +125,16 @@ public:
         std::size_t inserted = 0;
     };
     const Change& lastChange() const { return m_lastChange; }
+    /// With recording on (an assistive technology listens), the text the last change removed.
+    void setRecordRemoved(bool record) { m_recordRemoved = record; }
+    std::string_view lastRemoved() const { return m_lastRemoved; }
 
 private:
     struct Step {
         std::size_t at = 0;
         std::size_t length = 0; ///< bytes of this step now in the buffer, from `at`
         std::string held;       ///< what the buffer held there before; swapped on undo and redo
-        std::vector<std::size_t> heldLineStarts; ///< kept for whole-text steps only
+        std::vector<std::size_t> heldLineStarts; ///< for whole-text steps only
         EditKind kind = EditKind::Single;
         std::size_t cursorBefore = 0, anchorBefore = 0;
         std::size_t cursorAfter = 0, anchorAfter = 0;
@@ -154,8 +161,11 @@ private:
     std::size_t m_heldBytes = 0;
     std::size_t m_maxSteps = kDefaultMaxSteps;
     std::size_t m_maxBytes = kDefaultMaxBytes;
+    std::size_t m_largeBytes = kDefaultLargeBytes;
     bool m_typingOpen = false;
     Change m_lastChange;
+    bool m_recordRemoved = false;
+    std::string m_lastRemoved;
 };
 
 /// Text with every lone CR or LF made a CR LF.

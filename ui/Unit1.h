@@ -94,6 +94,7 @@ private:
     void buildSettings();
     void buildResult();
     void setTabOrder();
+    void nameForAssistiveTechnology();
     void showObjectsCount();
 
     vondrel::ObjectsList m_objectsList;

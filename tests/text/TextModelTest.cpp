@@ -407,6 +407,33 @@ TEST(TextModel, OldestStepsGoWhenHeldBytesPassTheBound)
     EXPECT_FALSE(model.canUndo());
 }
 
+TEST(TextModel, OnlyTheLatestClearedListStaysUndoable)
+{
+    TextModel model;
+    model.setHistoryBounds(100, std::size_t{1} << 30, 1000);
+    const std::string first(2000, '1'), second(2000, '2');
+    model.append(std::string_view(first));
+    model.clear(); // holds the first list
+    model.append(std::string_view(second));
+    model.setCursor(model.size());
+    model.type("x");
+    EXPECT_EQ(model.historySteps(), 4u);
+    model.clear(); // holds the second list: the first one goes, with every step before it
+    EXPECT_EQ(model.historySteps(), 3u);
+    model.undo();
+    EXPECT_EQ(model.text(), second + "x");
+    model.undo();
+    model.undo();
+    EXPECT_TRUE(model.empty()); // the state right after the first Clear
+    EXPECT_FALSE(model.canUndo());
+    model.redo(); // a step that can be redone again holds a large text, but does not count
+    model.redo();
+    model.redo();
+    EXPECT_TRUE(model.empty());
+    model.undo();
+    EXPECT_EQ(model.text(), second + "x");
+}
+
 TEST(TextModel, SetTextForgetsTheHistory)
 {
     TextModel model;
