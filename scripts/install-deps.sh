@@ -7,6 +7,7 @@ packages=(
   make cmake g++ clang libclang-rt-14-dev
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip imagemagick fonts-dejavu-core fonts-liberation2
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()
