@@ -253,6 +253,23 @@ private slots:
         QCOMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
     }
 
+    void scrollBarFollowsRowsAfterClearAndMake()
+    {
+        form->Button1->click();
+        form->Edit5->setText(QString(225, 'w'));
+        form->SpinEdit1->setText("1");
+        form->Button5->click();
+        form->Button2->click();
+        form->Button1->click();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(200, 150));
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        QScrollBar* bar = memo->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY2(bar->maximum() > 101 - bar->pageStep(),
+                 qPrintable(QString::number(bar->maximum())));
+    }
+
     void upAndDownKeepTheColumnOnNonAsciiLines()
     {
         // The same characters on both lines, so the column in pixels is the column in characters.

@@ -128,6 +128,6 @@ click $((16 + 712 + 37)) $((16 + 184 + 12))                               # "Cle
 click $((16 + 600 + 37)) $((16 + 184 + 12))                               # "Make"
 click $memo_x $memo_y
 xdotool key ctrl+End
-sleep 0.5
+sleep 1.5
 import -window "$window" "$shots/wrapped-end.png"
 echo "wrapped list scrolled to its end in $shots/wrapped-end.png"
