@@ -54,7 +54,9 @@ void TMemoAccessible::textChanged(TMemo* memo, std::size_t at, std::string_view 
         QAccessibleTextInsertEvent event(memo, offset, fromUtf8(inserted));
         QAccessible::updateAccessibility(&event);
     }
-    QAccessibleEvent valueChanged(memo, QAccessible::ValueChanged);
+    // The value is the whole text: listeners that want it ask; a million lines are not copied
+    // into every event.
+    QAccessibleValueChangeEvent valueChanged(memo, QVariant());
     QAccessible::updateAccessibility(&valueChanged);
     cursorMoved(memo);
 }
