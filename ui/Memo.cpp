@@ -16,9 +16,29 @@
 #include <algorithm>
 #include <climits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int kMargin = 2;
+/// Edits that move this many bytes leave freed buffers behind in the allocator's heap.
+constexpr std::size_t kLargeEdit = std::size_t{16} << 20;
+
+/// A million lines are made through buffers that grow by doubling; glibc keeps the freed ones
+/// below its mapping threshold in the heap, tens of megabytes that the system never gets back
+/// unless asked.
+void returnFreedMemory(std::size_t bytesMoved)
+{
+#ifdef __GLIBC__
+    if (bytesMoved >= kLargeEdit)
+        malloc_trim(0);
+#else
+    (void)bytesMoved;
+#endif
+}
+
 /// Typing after a pause this long starts a new undo step.
 constexpr qint64 kTypingPauseMs = 1000;
 constexpr int kDragScrollMs = 50;
@@ -100,6 +120,7 @@ void TMemo::clear()
     const std::size_t lines = lineCount();
     m_model.clear();
     afterEdit(lines);
+    returnFreedMemory(m_model.lastChange().removed);
 }
 
 void TMemo::appendLines(std::string_view linesWithEnds)
@@ -114,6 +135,7 @@ void TMemo::appendLines(std::string&& linesWithEnds)
     const std::size_t lines = lineCount();
     m_model.append(std::move(linesWithEnds));
     afterEdit(lines);
+    returnFreedMemory(m_model.lastChange().inserted);
 }
 
 void TMemo::appendLine(const QString& line)
