@@ -1,7 +1,8 @@
 // ui_make: the real window on the offscreen platform, timed as a user meets it. Reports medians
 // of several runs: "Make" of 100,000 and of 1,000,000 lines until they are in the result list
 // (with the resident memory after the million), "Copy to Clipboard" and "Clear" of a million
-// lines, and start-up to the shown window (each run a new process).
+// lines, Ctrl+Z after that Clear, one key typed at the end of the million lines, Ctrl+End over
+// 100,000 lines that wrap, and start-up to the shown window (each run a new process).
 #include "ui/Memo.h"
 #include "ui/Unit1.h"
 
@@ -136,9 +137,16 @@ int main(int argc, char* argv[])
     row("99999");
     const double make100k = timeRuns(7, clear, make);
     row("999999");
+    // Resident memory with no history first: setText forgets it, as at start.
+    form.Memo1->setText(QString());
+    make();
+    QApplication::processEvents();
+    const long residentFresh = residentMegabytes();
     const double make1m = timeRuns(5, clear, make);
     const std::size_t lines = form.Memo1->lineCount() - 1;
     const long resident = residentMegabytes();
+    const std::size_t textBytes = form.Memo1->utf8View().size();
+    const std::size_t heldBytes = form.Memo1->model().historyBytes();
     const double copy1m = timeRuns(
         5, [] {}, [&form] { form.Button6->click(); });
     const double clear1m = timeRuns(
@@ -148,14 +156,47 @@ int main(int argc, char* argv[])
             make();
         },
         clear);
+    const double undoClear = timeRuns(
+        5,
+        [&] {
+            form.Memo1->setText(QString());
+            make();
+            clear();
+        },
+        [&form] { QTest::keyClick(form.Memo1, Qt::Key_Z, Qt::ControlModifier); });
+    const std::size_t restored = form.Memo1->lineCount() - 1;
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+    const double key = timeRuns(
+        9, [] {}, [&form] { QTest::keyClick(form.Memo1, Qt::Key_X); });
+
+    // A list whose lines wrap: 100,000 lines with a 225-character name each.
+    const std::string name(225, 'w');
+    std::string wrapped;
+    for (int i = 0; i < 100000; ++i)
+        wrapped += "obj 3 " + std::to_string(i) + " 0 0.01 0 0.0 0.0 0.0 " + name + "\r\n";
+    form.Memo1->setText(QString());
+    form.Memo1->appendLines(std::string_view(wrapped));
+    const double ctrlEnd = timeRuns(
+        5, [&form] { QTest::keyClick(form.Memo1, Qt::Key_Home, Qt::ControlModifier); },
+        [&form] { QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier); });
+
     const double startup = startUp(argv[0], 7);
 
     std::printf("Make 100000 lines           %8.3f s   (median of 7)\n", make100k);
     std::printf(
         "Make 1000000 lines          %8.3f s   (median of 5; %zu lines, %ld MB resident after)\n",
         make1m, lines, resident);
+    std::printf("  of them %zu MB of text and %zu MB held for Undo of the Clear before\n",
+                textBytes >> 20, heldBytes >> 20);
+    std::printf("  resident after a Make of 1000000 lines with no undo history: %ld MB\n",
+                residentFresh);
     std::printf("Copy to Clipboard, 1000000  %8.3f s   (median of 5)\n", copy1m);
     std::printf("Clear 1000000 lines         %8.3f s   (median of 5)\n", clear1m);
+    std::printf("Undo of that Clear          %8.3f s   (median of 5; %zu lines back)\n", undoClear,
+                restored);
+    std::printf("One key at the end of them  %8.3f s   (median of 9)\n", key);
+    std::printf("Ctrl+End, 100000 wrapped    %8.3f s   (median of 5)\n", ctrlEnd);
     std::printf("Start-up to shown window    %8.3f s   (median of 7, a new process each)\n",
                 startup);
     return 0;

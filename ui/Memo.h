@@ -1,17 +1,27 @@
 #pragma once
-// A multi-line text box built for a million lines: the text is kept as one UTF-8 buffer with an
-// index of line starts, and only the lines in view are laid out and drawn. Long lines wrap at the
-// box's width for display only. The user can type, select with the mouse or the keyboard, and
-// cut, copy and paste; Enter inserts a carriage return and a line feed.
+// A multi-line text box built for a million lines: a view over vondrel::TextModel, which holds the
+// text, the cursor and the undo history. Only the lines in view are laid out and drawn. Long lines
+// wrap at the box's width for display only; the view keeps how many rows each line took once it
+// was laid out, so scrolling counts rows, and a line never laid out counts as one row (a line that
+// cannot be wider than the box is never laid out just to count it).
+//
+// It behaves as the desktop's text boxes do: a context menu, undo and redo, word and line
+// selection with the mouse, word moves and deletes, the X11 primary selection where the platform
+// has one, input methods, and an accessible text interface.
+
+#include "text/TextModel.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QMenu;
 class QTextLayout;
 
 class TMemo : public QAbstractScrollArea {
@@ -23,69 +33,138 @@ public:
     /// The whole text, each line followed by its line end.
     QString text() const;
     /// The whole text as UTF-8, without a copy; valid until the next change.
-    std::string_view utf8View() const { return m_text; }
+    std::string_view utf8View() const { return m_model.text(); }
+    /// Replaces the text; the undo history starts again.
     void setText(const QString& text);
+    /// Empties the box in one step that Undo takes back.
     void clear();
 
-    /// Appends lines that already end in CR LF, in one step. When the text does not end in a
-    /// line break, one goes first.
+    /// Appends lines that already end in CR LF, in one undoable step. When the text does not end
+    /// in a line break, one goes first.
     void appendLines(std::string_view linesWithEnds);
     void appendLines(std::string&& linesWithEnds);
     /// Appends one line and its CR LF by the same rule.
     void appendLine(const QString& line);
 
     void selectAll();
+    /// Selects the logical line (0-based) without its line end and scrolls it into view.
+    void selectLine(std::size_t line);
     QString selectedText() const;
-    bool hasSelection() const { return m_cursor != m_anchor; }
+    bool hasSelection() const { return m_model.hasSelection(); }
     /// Puts the selection on the clipboard as plain text; with no selection nothing changes.
     void copy() const;
     void cut();
     void paste();
+    void deleteSelection();
+    void undo();
+    void redo();
+    bool canUndo() const { return m_model.canUndo(); }
+    bool canRedo() const { return m_model.canRedo(); }
 
     /// Logical lines: line ends counted plus one.
-    std::size_t lineCount() const { return m_lineStarts.size(); }
+    std::size_t lineCount() const { return m_model.lineCount(); }
+    const vondrel::TextModel& model() const { return m_model; }
+
+    /// The menu a right click opens: the editing commands, then the box's own actions.
+    QMenu* createContextMenu();
+    /// Where the character at `position` (a byte offset) is drawn, in viewport coordinates;
+    /// empty when it is not in view.
+    QRect characterRect(std::size_t position);
+    /// The byte offset of the character under a viewport point.
+    std::size_t positionAt(const QPoint& point);
+    QRect cursorRect();
+    /// Text between two byte offsets as UTF-16 offsets and back, for the accessible interface.
+    int utf16Offset(std::size_t position) const;
+    std::size_t positionOfUtf16(int offset) const;
+    void setCursorPosition(std::size_t position, bool extend = false);
+    void select(std::size_t anchor, std::size_t cursor);
+    /// An edit from outside the keyboard (the accessible interface): one undoable step.
+    void replaceRange(std::size_t from, std::size_t to, std::string_view replacement);
+
+signals:
+    /// After every change of the text: typing, append, clear, undo, redo, setText.
+    void changed();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    std::size_t lineOf(std::size_t position) const;
-    std::size_t lineStart(std::size_t line) const { return m_lineStarts[line]; }
-    /// End of the line's text, before its line end.
-    std::size_t lineEnd(std::size_t line) const;
-    std::string_view lineText(std::size_t line) const;
+    enum class Unit { Character, Word, Line };
 
-    void replaceSelection(std::string_view replacement);
-    void replace(std::size_t from, std::size_t to, std::string_view replacement);
-    void indexLineStarts(std::size_t from);
-    void setCursor(std::size_t position, bool extendSelection);
-    std::size_t nextPosition(std::size_t position) const;
-    std::size_t previousPosition(std::size_t position) const;
-    std::size_t positionInLine(std::size_t line, std::size_t characters) const;
-    std::size_t positionAt(const QPoint& point) const;
-    /// Lays out one logical line at the box's width; returns its height.
-    qreal layOut(std::size_t line, QTextLayout& layout) const;
-    int utf16Index(std::size_t line, std::size_t position) const;
+    // Edits and what follows each.
+    void afterEdit(std::size_t oldLineCount);
+    void afterSelection();
+    void typeText(const QString& typed);
+    void moveCursor(std::size_t position, bool extend);
+    void ownPrimarySelection();
 
-    void textChanged();
-    void updateScrollRange();
+    // The row index.
+    void resetRows();
+    std::uint32_t measure(std::size_t line);
+    void setRows(std::size_t line, std::uint32_t rows);
+    std::size_t rowsOf(std::size_t line) const { return m_rows[line] ? m_rows[line] : 1; }
+    std::size_t rowStart(std::size_t line);
+    std::size_t totalRows();
+    void lineAtRow(std::size_t row, std::size_t& line, std::size_t& rowInLine);
+    void cleanChunks();
+    void measureTail();
+    int pageRows() const;
+    int rowHeight() const;
+    qreal wrapWidth() const;
+
+    // Layout of one line.
+    void layOut(std::size_t line, QTextLayout& layout) const;
+    int utf16InLine(std::size_t line, std::size_t position) const;
+    std::size_t positionInLineOfUtf16(std::size_t line, int index) const;
+    void cursorRow(std::size_t& line, int& row, qreal& x);
+    std::size_t positionAtRow(std::size_t line, int row, qreal x);
+    std::size_t verticalMove(std::size_t position, int rows);
+
+    // Scrolling.
+    void updateScrollBar();
+    void scrollToRow(std::size_t row);
     void ensureCursorVisible();
-    int visibleRows() const;
     void restartBlink();
+    void selectByUnit(std::size_t position);
 
-    std::string m_text;
-    std::vector<std::size_t> m_lineStarts{0};
-    std::size_t m_cursor = 0; ///< byte offset, always at a character boundary
-    std::size_t m_anchor = 0; ///< the other end of the selection
+    vondrel::TextModel m_model;
+
+    // Rows of each logical line at m_wrapWidth: 0 when not laid out yet. Their sum is kept per
+    // chunk of lines, so that finding the row of a line costs a few thousand additions at most.
+    static constexpr std::size_t kChunk = 4096;
+    std::vector<std::uint32_t> m_rows;
+    std::vector<std::size_t> m_chunkRows;
+    std::size_t m_cleanChunks = 0; ///< chunks before this one hold their sums
+    qreal m_wrapWidth = -1;
+
+    std::size_t m_topLine = 0;
+    std::size_t m_topRow = 0;
+    qreal m_goalX = -1; ///< the column Up and Down keep, in pixels
     bool m_cursorShown = false;
+    bool m_updatingScrollBar = false;
     QBasicTimer m_blink;
+    QBasicTimer m_dragScroll;
+    QPoint m_dragPoint;
+    QElapsedTimer m_lastTyping;
+    QElapsedTimer m_lastDoubleClick;
+    QPoint m_doubleClickPoint;
+    Unit m_unit = Unit::Character;
+    vondrel::TextRange m_unitOrigin;
+    QString m_preedit;
 };

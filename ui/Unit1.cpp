@@ -26,6 +26,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -73,7 +74,10 @@ protected:
 /// Labels take the width their text needs, as auto-sized labels do.
 QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& text)
 {
-    auto* control = new QLabel(text, parent);
+    auto* control = new QLabel(parent);
+    // Labels show file names too: never read them as markup.
+    control->setTextFormat(Qt::PlainText);
+    control->setText(text);
     control->setObjectName(name);
     control->move(x, y);
     control->adjustSize();
@@ -144,6 +148,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->setObjectName("OpenDialog1");
     setTabOrder();
+    nameForAssistiveTechnology();
 
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -240,6 +245,21 @@ void TForm1::buildResult()
     Memo2 = place<TMemo>(box, "Memo2", 608, 32, 193, 297);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setText("Memo2\r\n");
+}
+
+void TForm1::nameForAssistiveTechnology()
+{
+    // Buttons, check boxes and radio buttons are named by their captions; the fields take the
+    // label beside them, with the column where one label names a row of two.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Edit1, "Dist From"}, {Edit2, "Dist To"},        {Edit9, "Side From"},
+        {Edit10, "Side To"},  {Edit3, "Interval"},       {Edit4, "Number of objects"},
+        {Edit7, "Side"},      {Edit8, "Angle"},          {Edit5, "Object name"},
+        {SpinEdit1, "Count"}, {SpinEdit2, "Start from"}, {Edit6, "Displace"},
+        {Memo1, "Result"},    {Memo2, "Objects list"},
+    };
+    for (const auto& [control, name] : names)
+        control->setAccessibleName(name);
 }
 
 void TForm1::setTabOrder()

@@ -97,6 +97,7 @@ private:
     void buildSettings();
     void buildResult();
     void setTabOrder();
+    void nameForAssistiveTechnology();
     void showObjectsCount();
 
     vondrel::ObjectsList m_objectsList;

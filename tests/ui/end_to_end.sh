@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # The real program in a real X server: click "Make" and "Copy to Clipboard" where they stand on
-# the screen, read the clipboard as another program would, and keep a screenshot of the window.
+# the screen, read the clipboard as another program would, read the result list through the
+# accessibility bus as a screen reader would, and keep screenshots of the window, of the result
+# box's context menu and of a wrapped list scrolled to its end.
 # usage: end_to_end.sh PROGRAM SCREENSHOT_FOLDER VERSION
 set -euo pipefail
+# A session bus of our own, so that the accessibility bus below is ours too.
+if [[ -z ${VONDREL_OWN_BUS:-} ]]; then
+  exec env VONDREL_OWN_BUS=1 dbus-run-session -- "$0" "$@"
+fi
 program=$1
 shots=$2
 version=${3//./\\.}
@@ -22,6 +28,10 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display")
 export XDG_RUNTIME_DIR=$work
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$work/atspi.log" &
+pids+=($!)
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 
 "$program" 2>"$work/program.log" &
 pids+=($!)
@@ -58,3 +68,68 @@ returns=$(tr -cd '\r' <"$work/clipboard" | wc -c)
 mkdir -p "$shots"
 import -window "$window" "$shots/main.png"
 echo "101 lines with CR LF on the clipboard; screenshot in $shots/main.png"
+
+# The result list as assistive technology reads it (Debian's python3, where pyatspi is).
+/usr/bin/python3 - "$work/clipboard" <<'PY' || fail "the result list is not readable through AT-SPI"
+import sys, time
+import pyatspi
+
+def find(node, depth=0):
+    if node is None or depth > 30:
+        return None
+    try:
+        if node.getRoleName() == "text" and node.name == "Result":
+            return node
+        for i in range(node.childCount):
+            found = find(node.getChildAtIndex(i), depth + 1)
+            if found is not None:
+                return found
+    except Exception:
+        return None
+    return None
+
+memo = None
+for _ in range(50):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "vondrel":
+            memo = find(app)
+    if memo is not None:
+        break
+    time.sleep(0.2)
+if memo is None:
+    sys.exit("no text named Result in an application named vondrel")
+text = memo.queryText().getText(0, -1)
+expected = open(sys.argv[1], encoding="utf-8", newline="").read()
+if text != expected:
+    sys.exit("AT-SPI text differs: %d characters, %d expected; starts %r"
+             % (len(text), len(expected), text[:60]))
+print("AT-SPI reads the 101 lines of Result, %d characters" % len(text))
+PY
+
+# The context menu of the result box, screenshot taken while it is open.
+memo_x=$((16 + 8 + 200)) memo_y=$((256 + 16 + 150))
+xdotool mousemove --sync $((X + memo_x)) $((Y + memo_y)) click 3
+sleep 0.7
+menu=$(xdotool search --onlyvisible --class vondrel 2>/dev/null | grep -vx "$window" | tail -n 1 || true)
+[[ -n $menu ]] || fail "no context menu"
+import -window root -crop 420x360+$((X + memo_x - 60))+$((Y + memo_y - 60)) "$shots/context-menu.png"
+xdotool key Escape
+sleep 0.3
+echo "context menu screenshot in $shots/context-menu.png"
+
+# A list whose lines wrap, scrolled to its end with Ctrl+End.
+field() { # click a field, replace its text
+  click "$1" "$2"
+  xdotool key ctrl+a
+  xdotool type --delay 2 "$3"
+}
+field $((16 + 416 + 60)) $((16 + 32 + 10)) "$(printf 'w%.0s' $(seq 225))" # Edit5, base name
+field $((16 + 552 + 40)) $((16 + 32 + 10)) 1                              # SpinEdit1, Count
+click $((16 + 680 + 60)) $((16 + 56 + 12))                                # "Make list"
+click $((16 + 712 + 37)) $((16 + 184 + 12))                               # "Clear"
+click $((16 + 600 + 37)) $((16 + 184 + 12))                               # "Make"
+click $memo_x $memo_y
+xdotool key ctrl+End
+sleep 1.5
+import -window "$window" "$shots/wrapped-end.png"
+echo "wrapped list scrolled to its end in $shots/wrapped-end.png"

@@ -1,0 +1,546 @@
+#include "text/TextModel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace vondrel {
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+/// Every CR followed by an LF and every LF preceded by a CR: the text can go in as it is.
+bool hasOnlyCrLf(std::string_view text)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; at < end;) {
+        const auto* cr = static_cast<const char*>(std::memchr(at, '\r', std::size_t(end - at)));
+        if (!cr)
+            break;
+        if (cr + 1 == end || cr[1] != '\n')
+            return false;
+        at = cr + 2;
+    }
+    for (const char* at = begin; at < end;) {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+        if (!lf)
+            break;
+        if (lf == begin || lf[-1] != '\r')
+            return false;
+        at = lf + 1;
+    }
+    return true;
+}
+
+/// Adds the start of every line that begins after a line feed in `text[from..]`.
+void addLineStarts(std::string_view text, std::size_t from, std::vector<std::size_t>& starts)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin + from; at < end;) {
+        const auto* feed = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+        if (!feed)
+            break;
+        starts.push_back(std::size_t(feed - begin) + 1);
+        at = feed + 1;
+    }
+}
+
+enum class CharClass { Blank, Break, Punctuation, Word };
+
+CharClass classOf(char byte)
+{
+    const auto c = static_cast<unsigned char>(byte);
+    if (c == ' ' || c == '\t')
+        return CharClass::Blank;
+    if (c == '\r' || c == '\n')
+        return CharClass::Break;
+    // Letters of other scripts are words too; telling their punctuation apart is not worth a
+    // Unicode table here.
+    if (c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'))
+        return CharClass::Word;
+    return CharClass::Punctuation;
+}
+
+} // namespace
+
+std::string withCrLf(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            result += kLineBreak;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+TextModel::TextModel() = default;
+
+std::size_t TextModel::lineEnd(std::size_t line) const
+{
+    if (line + 1 >= m_lineStarts.size())
+        return m_text.size();
+    return m_lineStarts[line + 1] - kLineBreak.size();
+}
+
+std::string_view TextModel::lineText(std::size_t line) const
+{
+    const std::size_t start = lineStart(line);
+    return std::string_view(m_text).substr(start, lineEnd(line) - start);
+}
+
+std::size_t TextModel::lineOf(std::size_t position) const
+{
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
+    return std::size_t(after - m_lineStarts.begin()) - 1;
+}
+
+TextRange TextModel::selection() const
+{
+    const auto [from, to] = std::minmax(m_cursor, m_anchor);
+    return {from, to};
+}
+
+std::string_view TextModel::selectedText() const
+{
+    const TextRange range = selection();
+    return std::string_view(m_text).substr(range.from, range.to - range.from);
+}
+
+std::size_t TextModel::snap(std::size_t position) const
+{
+    position = std::min(position, m_text.size());
+    while (position > 0 && position < m_text.size() && isContinuationByte(m_text[position]))
+        --position;
+    if (position > 0 && position < m_text.size() && m_text[position] == '\n' &&
+        m_text[position - 1] == '\r')
+        --position;
+    return position;
+}
+
+void TextModel::setCursor(std::size_t position, bool extend)
+{
+    m_cursor = snap(position);
+    if (!extend)
+        m_anchor = m_cursor;
+}
+
+void TextModel::select(std::size_t anchor, std::size_t cursor)
+{
+    m_anchor = snap(anchor);
+    m_cursor = snap(cursor);
+}
+
+void TextModel::replaceBytes(std::size_t from, std::size_t to, std::string_view replacement)
+{
+    if (m_recordRemoved)
+        m_lastRemoved.assign(m_text, from, to - from);
+    m_text.replace(from, to - from, replacement);
+    // Starts after a removed line feed go; the later ones move by the change in length; each
+    // inserted line feed adds one.
+    const auto first = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), from);
+    const auto last = std::upper_bound(first, m_lineStarts.end(), to);
+    const auto kept = m_lineStarts.erase(first, last);
+    for (auto it = kept; it != m_lineStarts.end(); ++it)
+        *it = *it - (to - from) + replacement.size();
+    std::vector<std::size_t> added;
+    for (std::size_t i = 0; i < replacement.size(); ++i)
+        if (replacement[i] == '\n')
+            added.push_back(from + i + 1);
+    m_lineStarts.insert(kept, added.begin(), added.end());
+    m_lastChange = {from, to - from, replacement.size()};
+}
+
+void TextModel::indexLineStarts(std::size_t from)
+{
+    addLineStarts(m_text, from, m_lineStarts);
+}
+
+bool TextModel::joinTypingGroup(std::size_t from, std::size_t to, std::size_t inserted)
+{
+    if (!m_typingOpen || m_done == 0 || m_done != m_steps.size())
+        return false;
+    Step& step = m_steps.back();
+    const std::size_t end = step.at + step.length;
+    if (step.kind != EditKind::Typing || from > end || to < step.at)
+        return false;
+    // The group now also covers the bytes this edit takes away on either side of it.
+    m_heldBytes -= step.bytes();
+    if (from < step.at)
+        step.held.insert(0, m_text, from, step.at - from);
+    if (to > end)
+        step.held.append(m_text, end, to - end);
+    m_heldBytes += step.bytes();
+    const std::size_t newEnd = std::max(end, to) + inserted - (to - from);
+    step.at = std::min(step.at, from);
+    step.length = newEnd - step.at;
+    return true;
+}
+
+void TextModel::replace(TextRange range, std::string_view replacement, EditKind kind)
+{
+    std::size_t from = snap(std::min(range.from, range.to));
+    std::size_t to = snap(std::max(range.from, range.to));
+    std::string normalized;
+    if (!hasOnlyCrLf(replacement)) {
+        normalized = withCrLf(replacement);
+        replacement = normalized;
+    }
+    if (from == to && replacement.empty())
+        return;
+    if (kind == EditKind::Typing && joinTypingGroup(from, to, replacement.size())) {
+        trimHistory();
+    } else {
+        Step step;
+        step.at = from;
+        step.length = replacement.size();
+        step.held.assign(m_text, from, to - from);
+        step.kind = kind;
+        step.cursorBefore = m_cursor;
+        step.anchorBefore = m_anchor;
+        pushStep(std::move(step));
+    }
+    replaceBytes(from, to, replacement);
+    m_cursor = m_anchor = snap(from + replacement.size());
+    // A step too large for the history's bound leaves it empty.
+    if (!m_steps.empty()) {
+        m_steps.back().cursorAfter = m_cursor;
+        m_steps.back().anchorAfter = m_anchor;
+    }
+    m_typingOpen = kind == EditKind::Typing;
+}
+
+void TextModel::replaceSelection(std::string_view replacement, EditKind kind)
+{
+    replace(selection(), replacement, kind);
+}
+
+void TextModel::type(std::string_view typed)
+{
+    if (hasSelection())
+        m_typingOpen = false;
+    replaceSelection(typed, EditKind::Typing);
+}
+
+void TextModel::deleteBackward(bool word)
+{
+    if (hasSelection()) {
+        m_typingOpen = false;
+        replaceSelection({}, EditKind::Typing);
+    } else
+        replace({word ? previousWord(m_cursor) : previousCharacter(m_cursor), m_cursor}, {},
+                EditKind::Typing);
+}
+
+void TextModel::deleteForward(bool word)
+{
+    if (hasSelection()) {
+        m_typingOpen = false;
+        replaceSelection({}, EditKind::Typing);
+    } else
+        replace({m_cursor, word ? nextWord(m_cursor) : nextCharacter(m_cursor)}, {},
+                EditKind::Typing);
+}
+
+void TextModel::append(std::string_view lines)
+{
+    if (lines.empty())
+        return;
+    std::string normalized;
+    if (!hasOnlyCrLf(lines)) {
+        normalized = withCrLf(lines);
+        lines = normalized;
+    }
+    Step step;
+    step.at = m_text.size();
+    step.cursorBefore = step.cursorAfter = m_cursor;
+    step.anchorBefore = step.anchorAfter = m_anchor;
+    if (!m_text.empty() && m_text.back() != '\n') {
+        m_text += kLineBreak;
+        m_lineStarts.push_back(m_text.size());
+    }
+    const std::size_t from = m_text.size();
+    m_text += lines;
+    indexLineStarts(from);
+    step.length = m_text.size() - step.at;
+    m_lastChange = {step.at, 0, step.length};
+    m_lastRemoved.clear();
+    m_typingOpen = false;
+    pushStep(std::move(step));
+}
+
+void TextModel::append(std::string&& lines)
+{
+    if (!m_text.empty() || !hasOnlyCrLf(lines)) {
+        append(std::string_view(lines));
+        return;
+    }
+    if (lines.empty())
+        return;
+    m_text = std::move(lines);
+    indexLineStarts(0);
+    Step step;
+    step.length = m_text.size();
+    step.cursorBefore = step.cursorAfter = m_cursor;
+    step.anchorBefore = step.anchorAfter = m_anchor;
+    m_lastChange = {0, 0, step.length};
+    m_lastRemoved.clear();
+    m_typingOpen = false;
+    pushStep(std::move(step));
+}
+
+void TextModel::clear()
+{
+    if (m_text.empty())
+        return;
+    Step step;
+    step.length = 0;
+    step.held = std::move(m_text);
+    // The line starts go along, so that Undo need not look for a million line ends again.
+    step.heldLineStarts = std::move(m_lineStarts);
+    step.cursorBefore = m_cursor;
+    step.anchorBefore = m_anchor;
+    m_text = std::string();
+    m_lineStarts.assign(1, 0);
+    m_cursor = m_anchor = 0;
+    m_lastChange = {0, step.held.size(), 0};
+    if (m_recordRemoved)
+        m_lastRemoved = step.held;
+    m_typingOpen = false;
+    pushStep(std::move(step));
+}
+
+void TextModel::setText(std::string_view text)
+{
+    const std::size_t oldSize = m_text.size();
+    if (m_recordRemoved)
+        m_lastRemoved = m_text;
+    else
+        m_lastRemoved.clear();
+    m_text = hasOnlyCrLf(text) ? std::string(text) : withCrLf(text);
+    m_lineStarts.assign(1, 0);
+    indexLineStarts(0);
+    m_cursor = m_anchor = 0;
+    m_steps.clear();
+    m_done = 0;
+    m_heldBytes = 0;
+    m_typingOpen = false;
+    m_lastChange = {0, oldSize, m_text.size()};
+}
+
+void TextModel::pushStep(Step step)
+{
+    while (m_steps.size() > m_done) {
+        m_heldBytes -= m_steps.back().bytes();
+        m_steps.pop_back();
+    }
+    m_heldBytes += step.bytes();
+    m_steps.push_back(std::move(step));
+    m_done = m_steps.size();
+    trimHistory();
+}
+
+void TextModel::trimHistory()
+{
+    const auto tooMuch = [this] {
+        if (m_steps.size() > m_maxSteps || m_heldBytes > m_maxBytes)
+            return true;
+        std::size_t large = 0;
+        for (std::size_t i = 0; i < m_done; ++i)
+            large += m_steps[i].bytes() >= m_largeBytes;
+        return large > 1;
+    };
+    while (!m_steps.empty() && tooMuch()) {
+        if (m_done == 0) {
+            // Later steps cannot be redone without the first: all of them go.
+            m_steps.clear();
+            m_heldBytes = 0;
+            break;
+        }
+        m_heldBytes -= m_steps.front().bytes();
+        m_steps.pop_front();
+        --m_done;
+    }
+}
+
+void TextModel::setHistoryBounds(std::size_t maxSteps, std::size_t maxBytes, std::size_t largeBytes)
+{
+    m_maxSteps = maxSteps;
+    m_maxBytes = maxBytes;
+    m_largeBytes = largeBytes;
+    trimHistory();
+}
+
+void TextModel::swapStep(Step& step)
+{
+    m_heldBytes -= step.bytes();
+    const std::size_t present = step.length;
+    if (step.at == 0 && step.length == m_text.size()) {
+        // The whole text changes places with what the step holds: no byte is copied, and the
+        // line starts travel with their text.
+        if (step.heldLineStarts.empty()) {
+            step.heldLineStarts.push_back(0);
+            addLineStarts(step.held, 0, step.heldLineStarts);
+        }
+        std::swap(m_text, step.held);
+        std::swap(m_lineStarts, step.heldLineStarts);
+        step.length = m_text.size();
+        m_lastChange = {0, present, step.length};
+        if (m_recordRemoved)
+            m_lastRemoved = step.held;
+    } else {
+        std::string taken = m_text.substr(step.at, step.length);
+        replaceBytes(step.at, step.at + step.length, step.held);
+        step.length = step.held.size();
+        step.held = std::move(taken);
+        std::vector<std::size_t>().swap(step.heldLineStarts);
+    }
+    m_heldBytes += step.bytes();
+}
+
+void TextModel::undo()
+{
+    if (!canUndo())
+        return;
+    m_typingOpen = false;
+    Step& step = m_steps[--m_done];
+    swapStep(step);
+    m_anchor = snap(step.anchorBefore);
+    m_cursor = snap(step.cursorBefore);
+    trimHistory();
+}
+
+void TextModel::redo()
+{
+    if (!canRedo())
+        return;
+    m_typingOpen = false;
+    Step& step = m_steps[m_done++];
+    swapStep(step);
+    m_anchor = snap(step.anchorAfter);
+    m_cursor = snap(step.cursorAfter);
+    trimHistory();
+}
+
+std::size_t TextModel::nextCharacter(std::size_t position) const
+{
+    if (position >= m_text.size())
+        return m_text.size();
+    if (m_text.compare(position, 2, kLineBreak) == 0)
+        return position + 2;
+    ++position;
+    while (position < m_text.size() && isContinuationByte(m_text[position]))
+        ++position;
+    return position;
+}
+
+std::size_t TextModel::previousCharacter(std::size_t position) const
+{
+    position = std::min(position, m_text.size());
+    if (position == 0)
+        return 0;
+    if (position >= 2 && m_text.compare(position - 2, 2, kLineBreak) == 0)
+        return position - 2;
+    --position;
+    while (position > 0 && isContinuationByte(m_text[position]))
+        --position;
+    return position;
+}
+
+std::size_t TextModel::nextWord(std::size_t position) const
+{
+    position = snap(position);
+    if (position >= m_text.size())
+        return m_text.size();
+    const CharClass first = classOf(m_text[position]);
+    if (first == CharClass::Break)
+        return nextCharacter(position);
+    if (first != CharClass::Blank)
+        while (position < m_text.size() && classOf(m_text[position]) == first)
+            position = nextCharacter(position);
+    while (position < m_text.size() && classOf(m_text[position]) == CharClass::Blank)
+        position = nextCharacter(position);
+    return position;
+}
+
+std::size_t TextModel::previousWord(std::size_t position) const
+{
+    position = snap(position);
+    if (position == 0)
+        return 0;
+    if (classOf(m_text[previousCharacter(position)]) == CharClass::Break)
+        return previousCharacter(position);
+    while (position > 0 && classOf(m_text[previousCharacter(position)]) == CharClass::Blank)
+        position = previousCharacter(position);
+    if (position == 0)
+        return 0;
+    const CharClass before = classOf(m_text[previousCharacter(position)]);
+    if (before == CharClass::Break)
+        return position; // blanks at the line's start: stop at the start
+    while (position > 0 && classOf(m_text[previousCharacter(position)]) == before)
+        position = previousCharacter(position);
+    return position;
+}
+
+TextRange TextModel::wordAt(std::size_t position) const
+{
+    position = snap(position);
+    const auto classAt = [this](std::size_t at) { return classOf(m_text[at]); };
+    const bool here = position < m_text.size() && classAt(position) != CharClass::Break;
+    const bool before = position > 0 && classAt(previousCharacter(position)) != CharClass::Break;
+    // A click just after a word takes the word rather than the blank that follows it.
+    if (before && (!here || (classAt(position) != CharClass::Word &&
+                             classAt(previousCharacter(position)) == CharClass::Word)))
+        position = previousCharacter(position);
+    else if (!here)
+        return {position, position};
+    const CharClass kind = classAt(position);
+    std::size_t from = position;
+    while (from > 0 && classAt(previousCharacter(from)) == kind)
+        from = previousCharacter(from);
+    std::size_t to = nextCharacter(position);
+    while (to < m_text.size() && classAt(to) == kind)
+        to = nextCharacter(to);
+    return {from, to};
+}
+
+TextRange TextModel::lineAt(std::size_t position) const
+{
+    const std::size_t line = lineOf(snap(position));
+    const std::size_t to = line + 1 < lineCount() ? lineStart(line + 1) : m_text.size();
+    return {lineStart(line), to};
+}
+
+std::size_t TextModel::columnOf(std::size_t position) const
+{
+    position = snap(position);
+    std::size_t column = 0;
+    for (std::size_t at = lineStart(lineOf(position)); at < position; at = nextCharacter(at))
+        ++column;
+    return column;
+}
+
+std::size_t TextModel::positionInLine(std::size_t line, std::size_t column) const
+{
+    line = std::min(line, lineCount() - 1);
+    std::size_t position = lineStart(line);
+    const std::size_t end = lineEnd(line);
+    for (; column > 0 && position < end; --column)
+        position = std::min(nextCharacter(position), end);
+    return position;
+}
+
+} // namespace vondrel
