@@ -283,6 +283,15 @@ void TMemo::textChanged()
     m_anchor = std::min(m_anchor, m_text.size());
     updateScrollRange();
     viewport()->update();
+    emit changed();
+}
+
+void TMemo::selectLine(std::size_t line)
+{
+    if (line >= lineCount())
+        return;
+    m_anchor = lineStart(line);
+    setCursor(lineEnd(line), true);
 }
 
 qreal TMemo::layOut(std::size_t line, QTextLayout& layout) const

@@ -43,6 +43,15 @@ public:
     /// Logical lines: line ends counted plus one.
     std::size_t lineCount() const { return m_lineStarts.size(); }
 
+    /// The whole text as UTF-8, without a copy; valid until the next change.
+    std::string_view utf8View() const { return m_text; }
+    /// Selects a logical line (counted from 0) without its line end and scrolls it into view.
+    void selectLine(std::size_t line);
+
+signals:
+    /// After every change of the text: typing, appending, clearing, setting.
+    void changed();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

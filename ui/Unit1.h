@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class PreviewWindow;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -66,6 +67,7 @@ public:
     QPushButton* Button5;
     QPushButton* Button6;
     QPushButton* Button7;
+    QPushButton* Button8;
     TMemo* Memo1;
     TMemo* Memo2;
     TOpenDialog* OpenDialog1;
@@ -80,8 +82,11 @@ public:
     void Button5Click();
     void Button6Click();
     void Button7Click();
+    void Button8Click();
 
     const vondrel::ObjectsList& objectsList() const { return m_objectsList; }
+    /// The preview of the result list, once "Preview" has opened it.
+    PreviewWindow* preview() const { return m_preview; }
     /// The generator "Make" draws from; tests give it a fixed clock.
     vondrel::PlacementRandom& random() { return m_random; }
 
@@ -99,4 +104,5 @@ private:
     vondrel::ObjectsList m_objectsList;
     vondrel::PlacementRandom m_random;
     bool m_shownOnce = false;
+    PreviewWindow* m_preview = nullptr;
 };
