@@ -20,7 +20,14 @@ Rgb nameColour(std::string_view name)
 {
     if (name.empty())
         return {110, 110, 110};
-    const std::uint32_t hash = nameHash(name);
+    // FNV-1a alone changes little between names that differ in their last character only
+    // ("pine0", "pine2"); a final mix (MurmurHash3's) spreads that change over every bit.
+    std::uint32_t hash = nameHash(name);
+    hash ^= hash >> 16;
+    hash *= 0x85ebca6bu;
+    hash ^= hash >> 13;
+    hash *= 0xc2b2ae35u;
+    hash ^= hash >> 16;
     // Hue from the low bits; a little spread of value and saturation from higher ones, so that
     // names of near hues still differ.
     const double hue = (hash % 360u) / 60.0;

@@ -56,6 +56,32 @@ std::optional<double> numberValue(const char* begin, const char* end, const char
 {
     if (*begin == '+') // from_chars takes no plus sign
         ++begin;
+    // The generator's fixed form ("-1234.56") has at most 15 digits: as a whole number it is
+    // exact in a double, and so is the power of ten, so one division rounds the value
+    // correctly, as from_chars would, at a fraction of the cost.
+    {
+        const bool negative = *begin == '-';
+        std::uint64_t digits = 0;
+        int count = 0;
+        int decimals = 0;
+        const char* at = begin + (negative ? 1 : 0);
+        for (; at < end && count <= 15; ++at) {
+            if (isDigit(*at)) {
+                digits = digits * 10 + static_cast<unsigned>(*at - '0');
+                ++count;
+                if (separator && at > separator)
+                    ++decimals;
+            } else if (at != separator) {
+                break;
+            }
+        }
+        if (at == end && count <= 15) {
+            constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double value = static_cast<double>(digits) / kPowers[decimals];
+            return negative ? -value : value;
+        }
+    }
     const auto length = static_cast<std::size_t>(end - begin);
     std::string copy; // only for a comma, which from_chars does not take
     if (separator && *separator == ',') {
@@ -82,6 +108,15 @@ std::optional<PlacementFields> readPlacementLine(std::string_view line)
     at += 3;
     PlacementFields fields;
     for (int field = 0; field < 8; ++field) {
+        // What follows Y in the generator's lines, the angle field being disabled, is this text;
+        // one comparison checks those five numbers.
+        constexpr std::string_view kUsualTail = " 0.01 0.00 0.0 0.0 0.0";
+        if (field == 3 && static_cast<std::size_t>(end - at) >= kUsualTail.size() &&
+            std::memcmp(at, kUsualTail.data(), kUsualTail.size()) == 0 &&
+            (end - at == kUsualTail.size() || isBlank(at[kUsualTail.size()]))) {
+            at += kUsualTail.size();
+            break;
+        }
         if (at == end || !isBlank(*at))
             return std::nullopt;
         while (at < end && isBlank(*at))
@@ -106,7 +141,25 @@ std::optional<PlacementFields> readPlacementLine(std::string_view line)
 PlacementScan scanPlacements(std::string_view text)
 {
     PlacementScan scan;
+    // An objects list holds at most 50 names: looking through the first few is quicker than
+    // hashing; the map takes any further ones, from lines typed by hand.
+    constexpr std::size_t kListedNames = 64;
     std::unordered_map<std::string_view, std::uint32_t> nameIndex;
+    const auto indexOfName = [&](std::string_view name) {
+        const std::size_t listed = std::min(scan.names.size(), kListedNames);
+        for (std::size_t i = 0; i < listed; ++i)
+            if (scan.names[i] == name)
+                return static_cast<std::uint32_t>(i);
+        if (scan.names.size() > kListedNames)
+            if (const auto found = nameIndex.find(name); found != nameIndex.end())
+                return found->second;
+        const auto index = static_cast<std::uint32_t>(scan.names.size());
+        scan.names.emplace_back(name);
+        scan.nameCounts.push_back(0);
+        if (index >= kListedNames)
+            nameIndex.emplace(name, index); // the view into the text, which stays put
+        return index;
+    };
     // Rows are drawn from a short objects list, so the name is most often one of the last few.
     std::string_view lastName;
     std::uint32_t lastIndex = 0;
@@ -142,13 +195,7 @@ PlacementScan scanPlacements(std::string_view text)
         if (fields) {
             std::uint32_t index = lastIndex;
             if (!haveLast || fields->name != lastName) {
-                const auto [found, added] = nameIndex.try_emplace(
-                    fields->name, static_cast<std::uint32_t>(scan.names.size()));
-                if (added) {
-                    scan.names.emplace_back(fields->name);
-                    scan.nameCounts.push_back(0);
-                }
-                index = found->second;
+                index = indexOfName(fields->name);
                 lastName = fields->name;
                 lastIndex = index;
                 haveLast = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <tuple>
@@ -27,6 +28,15 @@ TEST(NameColour, StableFromTheNameAlone)
         EXPECT_LT(colour.red + colour.green + colour.blue, 3 * 230) << i;
     }
     EXPECT_EQ(seen.size(), 12u);
+
+    // A list of a few numbered names, the common case, gets colours far apart.
+    const auto distance = [](Rgb a, Rgb b) {
+        return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+    };
+    const Rgb pines[] = {nameColour("pine0"), nameColour("pine1"), nameColour("pine2")};
+    EXPECT_GT(distance(pines[0], pines[1]), 100);
+    EXPECT_GT(distance(pines[0], pines[2]), 100);
+    EXPECT_GT(distance(pines[1], pines[2]), 100);
 }
 
 TEST(Legend, MostFrequentFirstThenOthers)

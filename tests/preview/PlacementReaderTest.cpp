@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace vondrel {
@@ -33,6 +36,11 @@ TEST(ReadPlacementLine, ReadsWhatTheGeneratorWritesAndRefusesTheRest)
         {"obj  3\t1 2 0.01 0.00 0.0 0.0 0.0 a", true, 1.0, 2.0, "a"},      // hand-typed spacing
         {"obj 3 +1.5e-2 .5 0.01 0.00 0.0 0.0 0.0 a", true, 0.015, 0.5, "a"},
         {"obj 3 5. 2 0.01 0.00 0.0 0.0 0.0 a", true, 5.0, 2.0, "a"},
+        {"obj 3 1 2 0.01 1.50 0.0 0.0 0.0 a", true, 1.0, 2.0, "a"},       // another angle
+        {"obj 3 1 2 0.5 0.00 -1 2E3 0,0 a", true, 1.0, 2.0, "a"},         // other numbers there
+        // 16 digits and more are beyond the quick route, and still read exactly.
+        {"obj 3 1234567890123.456 -0.1000000000000000055511151231257827 0.01 0.00 0.0 0.0 0.0 a",
+         true, 1234567890123.456, -0.1, "a"},
         // Cut short, at every field.
         {"obj 3 120.00 1.20 0.01 0.00 0.0 0.0", false, nan, nan, ""},
         {"obj 3 120.00 1.20", false, nan, nan, ""},
@@ -72,6 +80,25 @@ TEST(ReadPlacementLine, ReadsWhatTheGeneratorWritesAndRefusesTheRest)
     }
 }
 
+TEST(ReadPlacementLine, FixedFormReadsAsTheStandardConversionDoes)
+{
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> magnitude(-12, 15);
+    char text[128];
+    for (int i = 0; i < 200000; ++i) {
+        const double value = std::pow(10.0, magnitude(random)) * (random() % 2 ? -1 : 1);
+        const int decimals = static_cast<int>(random() % 8);
+        const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        double expected = 0;
+        std::from_chars(text, text + length, expected);
+        const std::string line = "obj 3 " + std::string(text) + " 0 0.01 0.00 0.0 0.0 0.0 n";
+        const std::optional<PlacementFields> fields = readPlacementLine(line);
+        ASSERT_TRUE(fields) << line;
+        ASSERT_EQ(fields->x, expected) << line;
+        ASSERT_EQ(std::signbit(fields->x), std::signbit(expected)) << line;
+    }
+}
+
 TEST(ScanPlacements, NumbersLinesAndCountsNamesAndOtherLines)
 {
     const std::string text = "obj 3 1.00 2.00 0.01 0.00 0.0 0.0 0.0 pine\r\n"
@@ -97,6 +124,23 @@ TEST(ScanPlacements, NumbersLinesAndCountsNamesAndOtherLines)
     EXPECT_EQ(scan.maxX, 4.0);
     EXPECT_EQ(scan.minY, -1.0);
     EXPECT_EQ(scan.maxY, 7.5);
+}
+
+TEST(ScanPlacements, ManyNamesKeepTheirOwnIndex)
+{
+    // More names than an objects list holds, as lines typed or pasted by hand may have.
+    std::string text;
+    for (int round = 0; round < 3; ++round)
+        for (int name = 0; name < 150; ++name)
+            text += "obj 3 " + std::to_string(name) + " 0 0.01 0.00 0.0 0.0 0.0 tree" +
+                    std::to_string(name) + "\r\n";
+    const PlacementScan scan = scanPlacements(text);
+    ASSERT_EQ(scan.names.size(), 150u);
+    ASSERT_EQ(scan.objects.size(), 450u);
+    for (const PlacedObject& object : scan.objects) {
+        EXPECT_EQ(scan.names[object.name], "tree" + std::to_string(static_cast<int>(object.x)));
+        EXPECT_EQ(scan.nameCounts[object.name], 3u);
+    }
 }
 
 TEST(ScanPlacements, TheRestAfterTheLastLineEndIsNoLine)
