@@ -53,6 +53,15 @@ private:
         return found;
     }
 
+    /// A move of the pointer without a button: QTest would only move the cursor, which the
+    /// offscreen platform does not report.
+    static void hover(QWidget* widget, QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+
     /// Waits until the canvas has read the text and drawn it.
     static void settle(PreviewWindow* preview)
     {
@@ -127,6 +136,13 @@ private slots:
         QCOMPARE(form->preview(), preview);
         QCOMPARE(previews().size(), 1);
         QCOMPARE(preview->canvas()->scan().objects.size(), std::size_t{101});
+
+        // What changed while it was closed shows when it opens again.
+        preview->close();
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTest::mouseClick(form->Button8, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QCOMPARE(preview->canvas()->scan().objects.size(), std::size_t{0});
     }
 
     void followsMakeAndClear()
@@ -214,6 +230,10 @@ private slots:
 
         const QPoint at = canvas->positionOf(70).toPoint();
         QCOMPARE(canvas->describe(70), "Line 72: " + text[71]);
+        hover(canvas, at);
+        QTRY_COMPARE(QToolTip::text(), "Line 72: " + text[71]);
+        hover(canvas, canvas->plotRect().topLeft() + QPoint(3, 3));
+        QTRY_VERIFY(!QToolTip::isVisible());
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
         QCOMPARE(form->Memo1->selectedText(), text[71]);
         QCOMPARE(text[71], QString("obj 3 700.00 7.00 0.01 0.00 0.0 0.0 0.0 "));
