@@ -473,19 +473,35 @@ void PreviewWindow::showStatus()
     m_status->setText(statusText());
 }
 
-bool PreviewWindow::saveImage(const QString& path) const
+bool PreviewWindow::canSaveSvg()
 {
 #ifdef VONDREL_HAVE_SVG
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool PreviewWindow::saveImage(const QString& path) const
+{
     if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+#ifdef VONDREL_HAVE_SVG
+        // The points stay one embedded image: a million vector dots would make a file no
+        // viewer opens in reasonable time.
         QSvgGenerator svg;
         svg.setFileName(path);
         svg.setSize(m_canvas->size());
         svg.setViewBox(m_canvas->rect());
         svg.setTitle("Preview");
-        m_canvas->render(&svg);
-        return QFileInfo(path).size() > 0;
-    }
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        m_canvas->render(&painter);
+        return painter.end();
+#else
+        return false; // PNG bytes under an SVG name would only mislead
 #endif
+    }
     return m_canvas->grab().save(path, "PNG");
 }
 
@@ -500,5 +516,7 @@ void PreviewWindow::saveImageClick()
     if (path.isEmpty())
         return;
     if (!saveImage(path))
-        ErrorBox::show(this, "Cannot write " + path);
+        ErrorBox::show(this, canSaveSvg() || !path.endsWith(".svg", Qt::CaseInsensitive)
+                                 ? "Cannot write " + path
+                                 : "Cannot write " + path + ": this build saves PNG only");
 }

@@ -96,8 +96,10 @@ public:
 
     PreviewCanvas* canvas() const { return m_canvas; }
     QString statusText() const;
-    /// Writes the picture as it stands, by the file's suffix: PNG, or SVG where built with it.
+    /// Writes the picture as it stands: SVG for a name ending in ".svg" where the program is
+    /// built with Qt's SVG module (and nothing without it), PNG for any other name.
     bool saveImage(const QString& path) const;
+    static bool canSaveSvg();
     /// Whether a change of the text is waiting for its redraw.
     bool refreshPending() const { return m_pending.isActive(); }
 

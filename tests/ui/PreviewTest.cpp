@@ -57,8 +57,8 @@ private:
     /// offscreen platform does not report.
     static void hover(QWidget* widget, QPoint at)
     {
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
 
@@ -351,6 +351,22 @@ private slots:
         QCOMPARE(QColor(image.pixel(at)), QColor(oak.red, oak.green, oak.blue));
         QCOMPARE(QColor(image.pixel(2, 2)), QColor(Qt::white));
         QVERIFY(!preview->saveImage(folder.filePath("missing/preview.png")));
+
+        // SVG where the build has it, and then with the points as they are drawn; never PNG
+        // bytes under an SVG name.
+        const QString svgPath = folder.filePath("preview.svg");
+        QCOMPARE(preview->saveImage(svgPath), PreviewWindow::canSaveSvg());
+        if (PreviewWindow::canSaveSvg()) {
+            QFile svg(svgPath);
+            QVERIFY(svg.open(QIODevice::ReadOnly));
+            const QByteArray content = svg.readAll();
+            QVERIFY(content.startsWith("<?xml"));
+            QVERIFY(content.contains("<svg"));
+            QVERIFY(content.contains("<image")); // the points
+            QVERIFY(content.contains(">oak0<")); // the legend
+        } else {
+            QVERIFY(!QFile::exists(svgPath));
+        }
     }
 };
 
