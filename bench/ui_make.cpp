@@ -210,6 +210,19 @@ int main(int argc, char* argv[])
             QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(step, step / 2));
             canvas->repaint();
         });
+    // From a key typed into the result box to the preview drawn anew, the wait that gathers a
+    // burst of changes included.
+    bool redrawn = false;
+    QObject::connect(canvas, &PreviewCanvas::refreshed, canvas, [&redrawn] { redrawn = true; });
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+    const double followTyping = timeRuns(
+        7, [&redrawn] { redrawn = false; },
+        [&] {
+            QTest::keyClick(form.Memo1, Qt::Key_X);
+            while (!redrawn)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
 
     std::printf("Make 100000 lines           %8.3f s   (median of 7)\n", make100k);
     std::printf(
@@ -223,6 +236,7 @@ int main(int argc, char* argv[])
                 firstDraw);
     std::printf("Preview: redraw after a zoom       %8.3f s   (median of 11)\n", zoomRedraw);
     std::printf("Preview: redraw after a pan        %8.3f s   (median of 11)\n", panRedraw);
+    std::printf("Preview: redrawn after a typed key %8.3f s   (median of 7)\n", followTyping);
     std::printf("Preview: memory                    %8.1f MB  (heap in use, median of 8; %.1f MB "
                 "of it counted by the preview)\n",
                 median(previewMegabytes), static_cast<double>(held) / (1024.0 * 1024.0));

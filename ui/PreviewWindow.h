@@ -104,7 +104,7 @@ public:
     bool refreshPending() const { return m_pending.isActive(); }
 
     /// Changes within this time are read and drawn together.
-    static constexpr int kCoalesceMs = 40;
+    static constexpr int kCoalesceMs = 10;
 
 protected:
     void showEvent(QShowEvent* event) override;
