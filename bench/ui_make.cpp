@@ -2,16 +2,22 @@
 // of several runs: "Make" of 100,000 and of 1,000,000 lines until they are in the result list
 // (with the resident memory after the million), "Copy to Clipboard" and "Clear" of a million
 // lines, Ctrl+Z after that Clear, one key typed at the end of the million lines, Ctrl+End over
-// 100,000 lines that wrap, and start-up to the shown window (each run a new process).
+// 100,000 lines that wrap, and start-up to the shown window (each run a new process). Then the
+// preview of a million lines of three names: reading and first drawing, a redraw after a zoom or a
+// pan, and the memory it takes.
 #include "ui/Memo.h"
+#include "ui/PreviewWindow.h"
+#include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QtTest>
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +70,14 @@ long residentMegabytes()
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stol(line.substr(6)) / 1024;
     return -1;
+}
+
+/// Memory handed out by malloc and not yet given back, in megabytes. Unlike the resident size
+/// it falls when memory is freed, so the difference made by one step is that step's own.
+double heapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 /// In a child: start up as the program does, and say so once the window is shown.
@@ -183,6 +197,66 @@ int main(int argc, char* argv[])
 
     const double startup = startUp(argv[0], 7);
 
+    // The preview of a million lines of three names, displaced.
+    form.Edit5->setText("pine");
+    form.SpinEdit1->setText("3");
+    form.Button5->click();
+    clear();
+    make();
+    const std::size_t previewLines = form.Memo1->lineCount() - 1;
+    QApplication::processEvents();
+    const double beforePreview = heapMegabytes();
+    form.Button8->click();
+    PreviewWindow* preview = form.preview();
+    if (!QTest::qWaitForWindowExposed(preview))
+        return 1;
+    PreviewCanvas* canvas = preview->canvas();
+    canvas->repaint();
+    std::vector<double> previewMegabytes{heapMegabytes() - beforePreview};
+    const double firstDraw = timeRuns(
+        7, [] {},
+        [&] {
+            canvas->refresh();
+            canvas->repaint();
+            previewMegabytes.push_back(heapMegabytes() - beforePreview);
+        });
+    const std::size_t held = canvas->memoryBytes();
+    int turn = 0;
+    const double zoomRedraw = timeRuns(
+        11, [] {},
+        [&] {
+            const QPointF at = canvas->plotRect().center() + QPointF(37, -11);
+            // In and out in turn, so that every run draws about as many points.
+            QWheelEvent wheel(at, canvas->mapToGlobal(at), {}, {0, turn++ % 2 ? -120 : 120},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas, &wheel);
+            canvas->repaint();
+        });
+    canvas->fitView();
+    const double panRedraw = timeRuns(
+        11, [] {},
+        [&] {
+            const QPoint from = canvas->plotRect().center();
+            const int step = turn++ % 2 ? -30 : 30;
+            QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+            QTest::mouseMove(canvas, from + QPoint(step, step / 2));
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(step, step / 2));
+            canvas->repaint();
+        });
+    // From a key typed into the result box to the preview drawn anew, the wait that gathers a
+    // burst of changes included.
+    bool redrawn = false;
+    QObject::connect(canvas, &PreviewCanvas::refreshed, canvas, [&redrawn] { redrawn = true; });
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+    const double followTyping = timeRuns(
+        7, [&redrawn] { redrawn = false; },
+        [&] {
+            QTest::keyClick(form.Memo1, Qt::Key_X);
+            while (!redrawn)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+
     std::printf("Make 100000 lines           %8.3f s   (median of 7)\n", make100k);
     std::printf(
         "Make 1000000 lines          %8.3f s   (median of 5; %zu lines, %ld MB resident after)\n",
@@ -199,5 +273,13 @@ int main(int argc, char* argv[])
     std::printf("Ctrl+End, 100000 wrapped    %8.3f s   (median of 5)\n", ctrlEnd);
     std::printf("Start-up to shown window    %8.3f s   (median of 7, a new process each)\n",
                 startup);
+    std::printf("Preview: read and draw %zu lines  %8.3f s   (median of 7)\n", previewLines,
+                firstDraw);
+    std::printf("Preview: redraw after a zoom       %8.3f s   (median of 11)\n", zoomRedraw);
+    std::printf("Preview: redraw after a pan        %8.3f s   (median of 11)\n", panRedraw);
+    std::printf("Preview: redrawn after a typed key %8.3f s   (median of 7)\n", followTyping);
+    std::printf("Preview: memory                    %8.1f MB  (heap in use, median of 8; %.1f MB "
+                "of it counted by the preview)\n",
+                median(previewMegabytes), static_cast<double>(held) / (1024.0 * 1024.0));
     return 0;
 }

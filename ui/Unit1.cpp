@@ -7,9 +7,11 @@
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
+#include "ui/PreviewWindow.h"
 #include "ui/SpinEdit.h"
 #include "wall/WallClearer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QFrame>
@@ -145,6 +147,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // window.
     Button3->setEnabled(false);
     Button6 = button<QPushButton>(content, "Button6", 168, 600, 161, 25, "Copy to Clipboard");
+    Button8 = button<QPushButton>(content, "Button8", 336, 600, 121, 25, "Preview");
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->setObjectName("OpenDialog1");
     setTabOrder();
@@ -166,6 +169,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Button5, &QPushButton::clicked, this, [this] { run(&TForm1::Button5Click); });
     connect(Button6, &QPushButton::clicked, this, [this] { run(&TForm1::Button6Click); });
     connect(Button7, &QPushButton::clicked, this, [this] { run(&TForm1::Button7Click); });
+    connect(Button8, &QPushButton::clicked, this, [this] { run(&TForm1::Button8Click); });
+    // The result box's context menu ends with the box's own actions.
+    auto* previewAction = new QAction("Preview", Memo1);
+    previewAction->setObjectName("PreviewAction");
+    connect(previewAction, &QAction::triggered, this, [this] { run(&TForm1::Button8Click); });
+    Memo1->addAction(previewAction);
 
     move(kWindowPlace);
     resize(kWindowSize);
@@ -265,10 +274,10 @@ void TForm1::nameForAssistiveTechnology()
 void TForm1::setTabOrder()
 {
     const QWidget* const order[] = {
-        Edit1,        Edit2,     RadioButton1, RadioButton2, Edit3,   Edit4, Edit5,
-        SpinEdit1,    CheckBox1, Edit6,        Button1,      Edit7,   Edit8, RadioButton3,
-        RadioButton4, Button2,   SpinEdit2,    Button4,      Button5, Edit9, Edit10,
-        Button7,      Memo1,     Memo2,        Button3,      Button6,
+        Edit1,        Edit2,     RadioButton1, RadioButton2, Edit3,   Edit4,   Edit5,
+        SpinEdit1,    CheckBox1, Edit6,        Button1,      Edit7,   Edit8,   RadioButton3,
+        RadioButton4, Button2,   SpinEdit2,    Button4,      Button5, Edit9,   Edit10,
+        Button7,      Memo1,     Memo2,        Button3,      Button6, Button8,
     };
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
@@ -347,6 +356,15 @@ void TForm1::Button6Click()
 {
     Memo1->selectAll();
     Memo1->copy();
+}
+
+void TForm1::Button8Click()
+{
+    if (!m_preview)
+        m_preview = new PreviewWindow(Memo1, this);
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
 }
 
 void TForm1::Button1Click()

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class PreviewWindow;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -67,6 +68,7 @@ public:
     QPushButton* Button5;
     QPushButton* Button6;
     QPushButton* Button7;
+    QPushButton* Button8;
     TMemo* Memo1;
     TMemo* Memo2;
     TOpenDialog* OpenDialog1;
@@ -81,8 +83,11 @@ public:
     void Button5Click();
     void Button6Click();
     void Button7Click();
+    void Button8Click();
 
     const vondrel::ObjectsList& objectsList() const { return m_objectsList; }
+    /// The preview of the result list, once "Preview" has opened it.
+    PreviewWindow* preview() const { return m_preview; }
     /// The generator "Make" draws from; tests give it a fixed clock.
     vondrel::PlacementRandom& random() { return m_random; }
     /// The bound of the result list's text that "Make" keeps to; tests set a small one.
@@ -104,4 +109,5 @@ private:
     vondrel::PlacementRandom m_random;
     bool m_shownOnce = false;
     std::size_t m_resultListLimit = vondrel::kResultListLimit;
+    PreviewWindow* m_preview = nullptr;
 };

@@ -74,16 +74,17 @@ private slots:
 
     void contextMenuEntries()
     {
-        const QStringList texts{"&Undo",  "&Redo",  "-", "Cu&t",      "&Copy",
-                                "&Paste", "Delete", "-", "Select All"};
+        // The window adds "Preview" as the box's own action.
+        const QStringList texts{"&Undo",  "&Redo", "-",          "Cu&t", "&Copy",  "&Paste",
+                                "Delete", "-",     "Select All", "-",    "Preview"};
         // An empty box with text on the clipboard: only Paste acts.
         QGuiApplication::clipboard()->setText("pasted");
         MenuSeen seen = menuSeen();
         QCOMPARE(seen.texts, texts);
-        const QMap<QString, bool> empty{{"edit-undo", false}, {"edit-redo", false},
-                                        {"edit-cut", false},  {"edit-copy", false},
-                                        {"edit-paste", true}, {"edit-delete", false},
-                                        {"select-all", false}};
+        const QMap<QString, bool> empty{{"edit-undo", false},  {"edit-redo", false},
+                                        {"edit-cut", false},   {"edit-copy", false},
+                                        {"edit-paste", true},  {"edit-delete", false},
+                                        {"select-all", false}, {"PreviewAction", true}};
         QCOMPARE(seen.enabled, empty);
 
         // Typed text with a selection, and an empty clipboard.
@@ -91,9 +92,10 @@ private slots:
         QTest::keyClicks(memo, "obj 3");
         QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
         seen = menuSeen();
-        const QMap<QString, bool> selected{
-            {"edit-undo", true},   {"edit-redo", false},  {"edit-cut", true},  {"edit-copy", true},
-            {"edit-paste", false}, {"edit-delete", true}, {"select-all", true}};
+        const QMap<QString, bool> selected{{"edit-undo", true},   {"edit-redo", false},
+                                           {"edit-cut", true},    {"edit-copy", true},
+                                           {"edit-paste", false}, {"edit-delete", true},
+                                           {"select-all", true},  {"PreviewAction", true}};
         QCOMPARE(seen.enabled, selected);
 
         // No selection, nothing on the clipboard, something to redo.
@@ -102,16 +104,16 @@ private slots:
         const QMap<QString, bool> undone{{"edit-undo", false},  {"edit-redo", true},
                                          {"edit-cut", false},   {"edit-copy", false},
                                          {"edit-paste", false}, {"edit-delete", false},
-                                         {"select-all", false}};
+                                         {"select-all", false}, {"PreviewAction", true}};
         QCOMPARE(seen.enabled, undone);
     }
 
     void contextMenuEndsWithTheBoxsOwnActions()
     {
-        auto* preview = new QAction("Preview", memo);
-        memo->addAction(preview);
+        auto* extra = new QAction("Extra", memo);
+        memo->addAction(extra);
         const MenuSeen seen = menuSeen();
-        QCOMPARE(seen.texts.mid(seen.texts.size() - 2), QStringList({"-", "Preview"}));
+        QCOMPARE(seen.texts.mid(seen.texts.size() - 3), QStringList({"-", "Preview", "Extra"}));
     }
 
     void contextMenuCommandsAct()

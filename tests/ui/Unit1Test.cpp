@@ -282,11 +282,12 @@ private slots:
 
     void tabOrder()
     {
-        // Hidden, disabled and unchecked radio controls take no focus.
+        // Hidden, disabled and unchecked radio controls take no focus. "Preview", added to the
+        // window, comes after every control the window has always had.
         const QStringList expected = {
-            "Edit2",   "RadioButton1", "Edit3",     "Edit5",   "SpinEdit1", "CheckBox1",
-            "Button1", "Button2",      "SpinEdit2", "Button4", "Button5",   "Edit9",
-            "Edit10",  "Button7",      "Memo1",     "Memo2",   "Button6",   "Edit1"};
+            "Edit2",   "RadioButton1", "Edit3",   "Edit5",   "SpinEdit1", "CheckBox1", "Button1",
+            "Button2", "SpinEdit2",    "Button4", "Button5", "Edit9",     "Edit10",    "Button7",
+            "Memo1",   "Memo2",        "Button6", "Button8", "Edit1"};
         QStringList seen;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -2,7 +2,8 @@
 # The real program in a real X server: click "Make" and "Copy to Clipboard" where they stand on
 # the screen, read the clipboard as another program would, read the result list through the
 # accessibility bus as a screen reader would, and keep screenshots of the window, of the result
-# box's context menu and of a wrapped list scrolled to its end.
+# box's context menu and of a wrapped list scrolled to its end. Then a row of three names with
+# displacement, and a screenshot of its preview.
 # usage: end_to_end.sh PROGRAM SCREENSHOT_FOLDER VERSION
 set -euo pipefail
 # A session bus of our own, so that the accessibility bus below is ours too.
@@ -133,3 +134,32 @@ xdotool key ctrl+End
 sleep 1.5
 import -window "$window" "$shots/wrapped-end.png"
 echo "wrapped list scrolled to its end in $shots/wrapped-end.png"
+
+type_into() { # a field's place in the client area, and the text that replaces its own
+  click "$1" "$2"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$3"
+  sleep 0.2
+}
+click $((16 + 712 + 37)) $((16 + 184 + 12))        # "Clear"
+type_into $((16 + 416 + 60)) $((16 + 32 + 10)) pine # "Object name"
+type_into $((16 + 552 + 40)) $((16 + 32 + 11)) 3    # "Count"
+click $((16 + 680 + 60)) $((16 + 56 + 12))          # "Make list"
+click $((16 + 416 + 8)) $((16 + 152 + 8))           # "Displace"
+click $((16 + 600 + 37)) $((16 + 184 + 12))         # "Make"
+click $((168 + 80)) $((600 + 12))                   # "Copy to Clipboard"
+for _ in $(seq 50); do
+  timeout 5 xclip -o -selection clipboard >"$work/clipboard" 2>/dev/null || true
+  [[ $(grep -c ' pine[012]'$'\r''$' "$work/clipboard") -ge 101 ]] && break
+  sleep 0.2
+done
+names=$(sed -n 's/^obj 3 .* 0\.0 0\.0 0\.0 \(pine[0-9]\)\r$/\1/p' "$work/clipboard" | sort -u | tr '\n' ' ')
+[[ $(wc -l <"$work/clipboard") == 101 && $names == "pine0 pine1 pine2 " ]] ||
+  fail "after Make with three names: $(wc -l <"$work/clipboard") lines, names: $names"
+
+click $((336 + 60)) $((600 + 12)) # "Preview"
+preview=$(timeout 20 xdotool search --sync --onlyvisible --name '^Preview$' | head -n 1)
+[[ -n $preview ]] || fail "no preview window"
+sleep 0.5 # its first paint
+import -window "$preview" "$shots/preview.png"
+echo "101 lines of pine0 to pine2 with displacement; preview in $shots/preview.png"

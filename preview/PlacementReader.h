@@ -1,0 +1,63 @@
+#pragma once
+// Reads the placement lines back out of a text, for the preview: which lines place an object,
+// where, and under which name.
+//
+// A placement line is "obj" and eight numbers, each after a run of blanks (spaces or tabs), then
+// one blank and the name, which is the rest of the line, blanks included, and may be empty; a
+// line that ends right after the eighth number has an empty name too, since an editor shows no
+// trailing blank. The generator writes "obj 3 X Y 0.01 ANGLE 0.0 0.0 0.0 NAME"; the second and
+// third numbers are X and Y. A number is an optional "-" or "+", digits with at most one decimal
+// separator, "." or "," (either is taken, whatever the regional settings), and an optional
+// exponent ("E" or "e", an optional sign, digits), as the coordinate format writes it in both its
+// fixed and its exponent form (1E10, -1.23456789E10). A value beyond the double range makes the
+// line no placement line. Anything else is an other line: it is counted and skipped.
+//
+// Lines are split at line feeds; a carriage return before the line feed is no part of the line.
+// Line numbers count from 0. The empty rest after the text's last line feed is no line.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vondrel {
+
+struct PlacementFields {
+    double x = 0.0;
+    double y = 0.0;
+    std::string_view name;
+};
+
+/// One line without its line end; empty when it is not a placement line.
+std::optional<PlacementFields> readPlacementLine(std::string_view line);
+
+struct PlacedObject {
+    double x;
+    double y;
+    std::uint32_t line;
+    std::uint32_t name; ///< index into PlacementScan::names
+};
+
+struct PlacementScan {
+    std::vector<PlacedObject> objects;   ///< in the order of their lines
+    std::vector<std::string> names;      ///< each name once, in the order first met
+    std::vector<std::size_t> nameCounts; ///< objects per name, parallel to names
+    std::size_t otherLines = 0;
+    /// Extent of the objects; meaningful only when there is at least one.
+    double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
+    /// Where every kLinesPerCheckpoint-th line starts, so that one line's text is found again
+    /// without a second index of a million line starts.
+    std::vector<std::size_t> checkpoints;
+    static constexpr std::uint32_t kLinesPerCheckpoint = 1024;
+};
+
+/// Every line of a text; fails only on memory.
+PlacementScan scanPlacements(std::string_view text);
+
+/// The text of a line (without its line end) of the text that was scanned; empty for a line
+/// beyond the text's end.
+std::string_view lineOfScan(std::string_view text, const PlacementScan& scan, std::uint32_t line);
+
+} // namespace vondrel

@@ -1,0 +1,374 @@
+// The preview of the result list on the offscreen platform: opened from the button and the
+// result box's menu, following "Make", "Clear" and typing, clicked, zoomed and panned, saved.
+#include "ui/ErrorBox.h"
+#include "ui/Memo.h"
+#include "ui/PreviewWindow.h"
+#include "ui/SpinEdit.h"
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TForm1> form;
+    QStringList errors;
+
+    PreviewWindow* openPreview()
+    {
+        QTest::mouseClick(form->Button8, Qt::LeftButton);
+        PreviewWindow* preview = form->preview();
+        if (preview && !QTest::qWaitForWindowExposed(preview))
+            return nullptr;
+        return preview;
+    }
+
+    static QStringList lines(const QString& text)
+    {
+        QStringList split = text.split("\r\n");
+        if (split.last().isEmpty())
+            split.removeLast();
+        return split;
+    }
+
+    static QList<PreviewWindow*> previews()
+    {
+        QList<PreviewWindow*> found;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<PreviewWindow*>(window))
+                found << preview;
+        return found;
+    }
+
+    /// A move of the pointer without a button: QTest would only move the cursor, which the
+    /// offscreen platform does not report.
+    static void hover(QWidget* widget, QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+
+    /// Waits until the canvas has read the text and drawn it.
+    static void settle(PreviewWindow* preview)
+    {
+        QTRY_VERIFY(!preview->refreshPending());
+        preview->canvas()->repaint();
+    }
+
+private slots:
+    void init()
+    {
+        errors.clear();
+        ErrorBox::setHook([this](const QString&, const QString& text) { errors << text; });
+        form = std::make_unique<TForm1>();
+        form->random() = vondrel::PlacementRandom([] { return 12345u; });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        ErrorBox::setHook({});
+        QVERIFY(errors.isEmpty());
+        // A tooltip left by the pointer fades on its own time.
+        QToolTip::hideText();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QTRY_VERIFY2(!window->isVisible(), qPrintable("stray window " + window->objectName()));
+    }
+
+    void buttonBesideCopy()
+    {
+        QCOMPARE(form->Button8->objectName(), QString("Button8"));
+        QCOMPARE(form->Button8->text(), QString("Preview"));
+        QCOMPARE(form->Button8->geometry(), QRect(336, 600, 121, 25));
+        QCOMPARE(form->Button8->parentWidget(), form->Button6->parentWidget());
+        QVERIFY(form->Button8->isVisible() && form->Button8->isEnabled());
+        // Last in the chain: after "Copy to Clipboard", before the chain starts over.
+        QCOMPARE(form->Button6->nextInFocusChain(), form->Button8);
+    }
+
+    void oneWindowOpenedOrRaised()
+    {
+        QVERIFY(!form->preview());
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        QVERIFY(preview->isWindow());
+        QCOMPARE(preview->windowTitle(), QString("Preview"));
+        QVERIFY(!preview->isModal());
+        QCOMPARE(preview->windowModality(), Qt::NonModal);
+        QVERIFY(preview->minimumSize() != preview->maximumSize()); // resizable
+        QTRY_COMPARE(QApplication::activeWindow(), preview);
+
+        // The main window stays usable, and a second click brings back the same window.
+        form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(form->Button8, Qt::LeftButton);
+        QCOMPARE(form->preview(), preview);
+        QTRY_COMPARE(QApplication::activeWindow(), preview);
+        QCOMPARE(previews().size(), 1);
+
+        // The result box's menu entry does the same, and reopens it after a close.
+        QAction* entry = nullptr;
+        for (QAction* action : form->Memo1->actions())
+            if (action->text() == "Preview")
+                entry = action;
+        QVERIFY(entry);
+        preview->close();
+        QVERIFY(!preview->isVisible());
+        entry->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QCOMPARE(form->preview(), preview);
+        QCOMPARE(previews().size(), 1);
+        QCOMPARE(preview->canvas()->scan().objects.size(), std::size_t{101});
+
+        // What changed while it was closed shows when it opens again.
+        preview->close();
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTest::mouseClick(form->Button8, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QCOMPARE(preview->canvas()->scan().objects.size(), std::size_t{0});
+    }
+
+    void followsMakeAndClear()
+    {
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        const PreviewCanvas* canvas = preview->canvas();
+        QCOMPARE(canvas->scan().objects.size(), std::size_t{0});
+        QCOMPARE(preview->statusText(), QString("0 objects, 0 other lines"));
+
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{101});
+        QCOMPARE(preview->statusText(),
+                 QString("101 objects, 0 other lines; X from 0 to 1000, Y from 0 to 10"));
+        QCOMPARE(preview->findChild<QLabel*>("PreviewStatus")->text(), preview->statusText());
+        // Fitted: the row spans the plot's width, one scale for both axes.
+        settle(preview);
+        const QPointF first = canvas->positionOf(0);
+        const QPointF last = canvas->positionOf(100);
+        const QRect plot = canvas->plotRect();
+        QVERIFY(first.x() > plot.left() && first.x() < plot.left() + 20);
+        QVERIFY(last.x() < plot.right() && last.x() > plot.right() - 20);
+        QVERIFY(last.y() < first.y()); // Y up
+        QCOMPARE(canvas->objectAt(canvas->positionOf(37)), std::optional<std::size_t>(37));
+
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{0});
+        QCOMPARE(preview->statusText(), QString("0 objects, 0 other lines"));
+    }
+
+    void aBurstIsDrawnOnce()
+    {
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        int readings = 0;
+        connect(preview->canvas(), &PreviewCanvas::refreshed, this, [&readings] { ++readings; });
+        for (int i = 0; i < 50; ++i)
+            form->Memo1->appendLine(QString("obj 3 %1.00 0.00 0.01 0.00 0.0 0.0 0.0 a").arg(i));
+        form->Memo1->appendLine("a note");
+        QTRY_COMPARE(preview->canvas()->scan().objects.size(), std::size_t{50});
+        QCOMPARE(readings, 1);
+        QCOMPARE(preview->canvas()->scan().otherLines, std::size_t{1});
+    }
+
+    void handEditedLineMovesItsPoint()
+    {
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        const PreviewCanvas* canvas = preview->canvas();
+        form->Edit2->setText("20"); // three lines: X 0, 10 and 20, Y 0, 5 and 10
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{3});
+        QCOMPARE(canvas->scan().objects[1].x, 10.0);
+
+        // Typed over the middle line, with a comma as the separator.
+        form->Memo1->setFocus();
+        form->Memo1->selectLine(1);
+        QTest::keyClicks(form->Memo1, "obj 3 15,50 -4,00 0.01 0.00 0.0 0.0 0.0 moved");
+        QTRY_COMPARE(canvas->scan().objects[1].x, 15.5);
+        QCOMPARE(canvas->scan().objects[1].y, -4.0);
+        QCOMPARE(canvas->scan().objects[1].line, 1u);
+        QCOMPARE(canvas->scan().names.back(), std::string("moved"));
+        QCOMPARE(preview->statusText(),
+                 QString("3 objects, 0 other lines; X from 0 to 20, Y from -4 to 10"));
+
+        // Spoilt by a typed letter, the line is an other line, and its point goes.
+        form->Memo1->selectLine(1);
+        QTest::keyClicks(form->Memo1, "obj 3 15,50 -4,00 0.01 0.00 0.0 0.0 x0.0 moved");
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{2});
+        QCOMPARE(canvas->scan().otherLines, std::size_t{1});
+        QCOMPARE(preview->statusText(),
+                 QString("2 objects, 1 other lines; X from 0 to 20, Y from 0 to 10"));
+    }
+
+    void clickSelectsTheLineAndHoverDescribesIt()
+    {
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        PreviewCanvas* canvas = preview->canvas();
+        form->Memo1->appendLine("a note first");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{101});
+        settle(preview);
+        const QStringList text = lines(form->Memo1->text());
+
+        const QPoint at = canvas->positionOf(70).toPoint();
+        QCOMPARE(canvas->describe(70), "Line 72: " + text[71]);
+        hover(canvas, at);
+        QTRY_COMPARE(QToolTip::text(), "Line 72: " + text[71]);
+        hover(canvas, canvas->plotRect().topLeft() + QPoint(3, 3));
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        QCOMPARE(form->Memo1->selectedText(), text[71]);
+        QCOMPARE(text[71], QString("obj 3 700.00 7.00 0.01 0.00 0.0 0.0 0.0 "));
+
+        // Beside every point nothing is selected anew.
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->plotRect().topLeft() + QPoint(3, 3));
+        QCOMPARE(form->Memo1->selectedText(), text[71]);
+    }
+
+    void zoomPanAndFit()
+    {
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        PreviewCanvas* canvas = preview->canvas();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{101});
+        settle(preview);
+        const double fitted = canvas->mapping().scale();
+
+        // The wheel zooms at the pointer: the point under it stays there.
+        const QPointF pointer = canvas->positionOf(30);
+        QWheelEvent wheel(pointer, canvas->mapToGlobal(pointer), {}, {0, 240}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        QVERIFY(canvas->userMoved());
+        QCOMPARE(canvas->mapping().scale(), fitted * 1.25 * 1.25);
+        QVERIFY(QLineF(canvas->positionOf(30), pointer).length() < 1e-6);
+
+        // A drag pans by as much as the pointer moved and selects nothing.
+        form->Memo1->selectLine(0);
+        const QPointF before = canvas->positionOf(30);
+        const QPoint from = canvas->plotRect().center();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, from + QPoint(20, 0));
+        QTest::mouseMove(canvas, from + QPoint(40, 30));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(40, 30));
+        QVERIFY(QLineF(canvas->positionOf(30), before + QPointF(40, 30)).length() < 1e-6);
+        QCOMPARE(form->Memo1->selectedText(), lines(form->Memo1->text())[0]);
+
+        // Moved by the user, the view stays where it is when the list changes...
+        const QPointF kept = canvas->positionOf(30);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{202});
+        QCOMPARE(canvas->positionOf(30), kept);
+        // ...until Home fits everything again, and from then on each change fits.
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Home);
+        QVERIFY(!canvas->userMoved());
+        QCOMPARE(canvas->mapping().scale(), fitted);
+        form->Edit1->setText("1000");
+        form->Edit2->setText("3000");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{403});
+        QCOMPARE(canvas->mapping().scale(), fitted / 3);
+
+        // A double click fits too.
+        QApplication::sendEvent(canvas, &wheel);
+        QVERIFY(canvas->userMoved());
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, from);
+        QVERIFY(!canvas->userMoved());
+        QCOMPARE(canvas->mapping().scale(), fitted / 3);
+    }
+
+    void legendOfThreeNamesWithDisplacement()
+    {
+        form->Edit5->setText("pine");
+        form->SpinEdit1->setText("3");
+        form->SpinEdit2->setText("0");
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        const PreviewCanvas* canvas = preview->canvas();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{101});
+
+        // The counts as the result list holds them, independently of the preview's reading.
+        std::map<QString, std::size_t> counted;
+        for (const QString& line : lines(form->Memo1->text()))
+            ++counted[line.section(' ', 9)];
+        QCOMPARE(counted.size(), std::size_t{3});
+        const std::vector<vondrel::LegendEntry> legend = canvas->legend();
+        QCOMPARE(legend.size(), std::size_t{3});
+        for (std::size_t i = 0; i < legend.size(); ++i) {
+            QVERIFY(!legend[i].others);
+            QCOMPARE(legend[i].count, counted[QString::fromStdString(legend[i].name)]);
+            if (i > 0)
+                QVERIFY(legend[i - 1].count >= legend[i].count);
+        }
+        // Displaced by up to a metre either way, never further.
+        const vondrel::PlacementScan& scan = canvas->scan();
+        QVERIFY(scan.minX > -1 && scan.maxX <= 1001 && scan.minY > -1 && scan.maxY <= 11);
+        QVERIFY(scan.minX != 0 || scan.maxX != 1000);
+    }
+
+    void savesWhatItShows()
+    {
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        const PreviewCanvas* canvas = preview->canvas();
+        form->Edit5->setText("oak");
+        form->SpinEdit1->setText("1");
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{101});
+        settle(preview);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("preview.png");
+        QVERIFY(preview->saveImage(path));
+        QImage image(path);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), canvas->size() * canvas->devicePixelRatio());
+        const vondrel::Rgb oak = vondrel::nameColour("oak0");
+        const QPoint at = (canvas->positionOf(40) * canvas->devicePixelRatio()).toPoint();
+        QCOMPARE(QColor(image.pixel(at)), QColor(oak.red, oak.green, oak.blue));
+        QCOMPARE(QColor(image.pixel(2, 2)), QColor(Qt::white));
+        QVERIFY(!preview->saveImage(folder.filePath("missing/preview.png")));
+
+        // SVG where the build has it, and then with the points as they are drawn; never PNG
+        // bytes under an SVG name.
+        const QString svgPath = folder.filePath("preview.svg");
+        QCOMPARE(preview->saveImage(svgPath), PreviewWindow::canSaveSvg());
+        if (PreviewWindow::canSaveSvg()) {
+            QFile svg(svgPath);
+            QVERIFY(svg.open(QIODevice::ReadOnly));
+            const QByteArray content = svg.readAll();
+            QVERIFY(content.startsWith("<?xml"));
+            QVERIFY(content.contains("<svg"));
+            QVERIFY(content.contains("<image")); // the points
+            QVERIFY(content.contains(">oak0<")); // the legend
+        } else {
+            QVERIFY(!QFile::exists(svgPath));
+        }
+    }
+};
+
+QTEST_MAIN(PreviewTest)
+#include "PreviewTest.moc"
