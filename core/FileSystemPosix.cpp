@@ -147,6 +147,8 @@ FileIdentity File::identity() const
 
 void File::close()
 {
+    if (!isOpen())
+        return;
     if (::close(descriptorOf(std::exchange(m_handle, kNoHandle))) != 0)
         raise(errno);
 }

@@ -180,6 +180,8 @@ FileIdentity File::identity() const
 
 void File::close()
 {
+    if (!isOpen())
+        return;
     if (!CloseHandle(handleOf(std::exchange(m_handle, kNoHandle))))
         raiseLastError();
 }

@@ -111,13 +111,25 @@ void OutputFile::stopWriter()
 
 void OutputFile::close()
 {
-    handOver();
-    {
+    // The file is closed even when a write failed, so that it can be removed at once: Windows
+    // removes no file that is still open.
+    std::optional<InOutError> failure;
+    try {
+        handOver();
         std::unique_lock lock(m_mutex);
         waitForWriter(lock);
+    } catch (const InOutError& error) {
+        failure = error;
     }
     stopWriter();
-    m_file.close();
+    try {
+        m_file.close();
+    } catch (const InOutError& error) {
+        if (!failure)
+            failure = error;
+    }
+    if (failure)
+        throw *failure;
 }
 
 bool OutputFile::failed()

@@ -40,7 +40,7 @@ public:
     /// Everything up to end, which lies within the last room given, counts.
     void commit(const char* end) { m_used = static_cast<std::size_t>(end - m_filling.data()); }
 
-    /// Writes the rest and closes the file.
+    /// Writes the rest and closes the file; closed also when it raises the first error met.
     void close();
     /// Whether a write has failed: what the file holds then is not what was committed.
     bool failed();

@@ -183,5 +183,36 @@ TEST_F(FileSystemTest, AFullDiskFailsWritesWithTheSystemsMessage)
     EXPECT_EQ(read(path), "x");
 }
 
+TEST_F(FileSystemTest, ANewFileReplacesTheOldOnlyWhenWrittenWhole)
+{
+    // The way to rewrite a file so that it is never seen torn: a new file beside it, written and
+    // closed, then renamed over it; on a failure the new file goes and the old one stays.
+    const std::string target = pathOf("wall2.txt");
+    const auto rewrite = [&](const std::string& bytes) {
+        std::string temporary;
+        OutputFile output(File::createUnique(utf8(folder), "wall2.", temporary));
+        try {
+            char* room = output.room(bytes.size());
+            bytes.copy(room, bytes.size());
+            output.commit(room + bytes.size());
+            output.close();
+        } catch (const InOutError&) {
+            removeFile(temporary);
+            throw;
+        }
+        replaceFile(temporary, target);
+    };
+    write(target, "old");
+    rewrite("new");
+    EXPECT_EQ(read(target), "new");
+    {
+        const FullDisk full;
+        EXPECT_THROW_MSG(rewrite("newer"), InOutError, "I/O error 28");
+    }
+    EXPECT_EQ(read(target), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+        << "the new file is gone";
+}
+
 } // namespace
 } // namespace vondrel
