@@ -1,11 +1,20 @@
 #pragma once
 // The peak resident memory of this test process. ctest runs every test in a process of its own,
 // so the peak is the test's. The sanitizers' shadow memory and quarantine make the figure
-// meaningless in their builds, which skip the check.
-
-#include <sys/resource.h>
+// meaningless in their builds, and Wine's working set is not Windows', so those skip the check.
 
 #include <cstddef>
+
+#if defined(_WIN32)
+namespace vondrel {
+inline constexpr bool kPeakMemoryMeaningful = false;
+inline std::size_t peakResidentBytes()
+{
+    return 0;
+}
+} // namespace vondrel
+#else
+#include <sys/resource.h>
 
 namespace vondrel {
 
@@ -23,3 +32,4 @@ inline std::size_t peakResidentBytes()
 }
 
 } // namespace vondrel
+#endif
