@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need; does nothing when all
-# are present, so `make run` and `make test` can call it every time.
+# usage: scripts/install-deps.sh [PACKAGE...]
+# Installs the Debian packages the build, the tests and the window need, or the packages named;
+# does nothing when all are present, so `make run` and `make test` can call it every time.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,10 @@ packages=(
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian
   dbus at-spi2-core python3-pyatspi qt6-svg-dev
 )
+
+if [[ $# -gt 0 ]]; then
+  packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "ui/Memo.h"
 
 #include "ui/MemoAccessible.h"
+#include "ui/Utf8.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -71,17 +72,6 @@ std::size_t bytesOfUtf16(std::string_view bytes, int units)
             ++at;
     }
     return at;
-}
-
-QString fromUtf8(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string toUtf8(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/MemoAccessible.h"
 
 #include "ui/Memo.h"
+#include "ui/Utf8.h"
 
 #include <QScrollBar>
 
@@ -14,17 +15,6 @@ QAccessibleInterface* memoFactory(const QString& className, QObject* object)
     if (className == QLatin1String("TMemo") && object && object->isWidgetType())
         return new TMemoAccessible(static_cast<TMemo*>(object));
     return nullptr;
-}
-
-QString fromUtf8(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string toUtf8(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace

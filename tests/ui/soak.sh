@@ -19,11 +19,7 @@ echo "soak: seed $seed, ${seconds}s, memory bound ${memory_bound_mb} MB"
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
 fail() {
   echo "soak FAILED (seed $seed, after $actions actions): $*" >&2
   echo "--- program output ---" >&2
@@ -32,12 +28,7 @@ fail() {
 }
 actions=0
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
-export XDG_RUNTIME_DIR=$work
+start_xvfb
 # A folder of its own for the open dialog, with a few files worth choosing.
 mkdir -p "$work/files"
 printf '3\r\npine\r\nyoung birch\r\noak\r\n' >"$work/files/list.qvl"
