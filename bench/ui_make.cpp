@@ -249,12 +249,36 @@ int main(int argc, char* argv[])
     QObject::connect(canvas, &PreviewCanvas::refreshed, canvas, [&redrawn] { redrawn = true; });
     form.Memo1->setFocus();
     QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+    const auto untilRedrawn = [&redrawn] {
+        while (!redrawn)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     const double followTyping = timeRuns(
         7, [&redrawn] { redrawn = false; },
         [&] {
             QTest::keyClick(form.Memo1, Qt::Key_X);
-            while (!redrawn)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            untilRedrawn();
+        });
+    // The same for a list of 100,000 lines, and from a Make of them to the preview drawn.
+    row("99999");
+    const double followMake100k = timeRuns(
+        7,
+        [&] {
+            redrawn = false;
+            clear(); // the list is never empty here, so the Clear is drawn too
+            untilRedrawn();
+            redrawn = false;
+        },
+        [&] {
+            make();
+            untilRedrawn();
+        });
+    QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+    const double followTyping100k = timeRuns(
+        7, [&redrawn] { redrawn = false; },
+        [&] {
+            QTest::keyClick(form.Memo1, Qt::Key_X);
+            untilRedrawn();
         });
 
     std::printf("Make 100000 lines           %8.3f s   (median of 7)\n", make100k);
@@ -278,6 +302,9 @@ int main(int argc, char* argv[])
     std::printf("Preview: redraw after a zoom       %8.3f s   (median of 11)\n", zoomRedraw);
     std::printf("Preview: redraw after a pan        %8.3f s   (median of 11)\n", panRedraw);
     std::printf("Preview: redrawn after a typed key %8.3f s   (median of 7)\n", followTyping);
+    std::printf("Preview, 100000 lines: redrawn after a Make %8.3f s, after a typed key %8.3f s "
+                "(medians of 7)\n",
+                followMake100k, followTyping100k);
     std::printf("Preview: memory                    %8.1f MB  (heap in use, median of 8; %.1f MB "
                 "of it counted by the preview)\n",
                 median(previewMegabytes), static_cast<double>(held) / (1024.0 * 1024.0));

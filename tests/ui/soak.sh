@@ -4,9 +4,9 @@
 # The real program in its own X server, used hard for SECONDS (default 60): random clicks on the
 # controls (left and right), random keys (Tab, Enter, Escape, arrows, Ctrl+A/C/V/X/Z, Delete),
 # nasty texts typed or pasted into whatever has the focus, and every dialog, error box or menu it
-# opens met and dismissed. Every few seconds it checks that the program is alive, answers a
-# clipboard round trip (a token pasted into "Object name" and copied back out), and stays under
-# a memory bound (SOAK_MEMORY_MB). With SOAK_SHOTS set to a folder, it keeps a screenshot of each
+# opens met and dismissed, and the preview zoomed, panned and clicked while it is open. Every few
+# seconds it checks that the program is alive, answers a clipboard round trip (a token pasted into
+# "Object name" and copied back out), and stays under a memory bound (SOAK_MEMORY_MB). With SOAK_SHOTS set to a folder, it keeps a screenshot of each
 # check there. The seed is printed so that a failure can be replayed with the same actions.
 set -euo pipefail
 program=$(realpath "$1")
@@ -87,9 +87,33 @@ pick() { # a random element of the named array
   echo "${array[RANDOM % ${#array[@]}]}"
 }
 
-# The program's windows other than the main one: dialogs, message boxes, menus.
+# The preview's windows: it stays open beside the main one.
+previews() {
+  xdotool search --onlyvisible --pid "$app" --name '^Preview$' 2>/dev/null || true
+}
+preview() {
+  previews | head -n 1
+}
+
+# The program's windows other than the main one and the preview: dialogs, message boxes, menus.
 others() {
-  xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$main" || true
+  xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vxF -e "$main" $(previews | sed 's/^/-e /') ||
+    true
+}
+
+act_on_preview() {
+  local window=$1
+  xdotool windowraise "$window" windowfocus --sync "$window" 2>/dev/null || return 0
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 0
+  local px=$((X + RANDOM % (WIDTH > 0 ? WIDTH : 1))) py=$((Y + RANDOM % (HEIGHT > 0 ? HEIGHT : 1)))
+  case $((RANDOM % 5)) in
+    0) xdotool mousemove --sync "$px" "$py" click 1 ;;                  # a point, or nothing
+    1) xdotool mousemove --sync "$px" "$py" click $((RANDOM % 2 + 4)) ; # the wheel zooms
+       ;;
+    2) xdotool mousemove --sync "$px" "$py" mousedown 1 mousemove_relative -- 40 -25 mouseup 1 ;;
+    3) xdotool key --clearmodifiers Home ;;
+    4) xdotool mousemove --sync "$px" "$py" click --repeat 2 1 ;;       # a double click fits
+  esac
 }
 
 act_on_other() {
@@ -107,7 +131,8 @@ act_on_other() {
 }
 
 act_on_main() {
-  xdotool windowfocus --sync "$main" 2>/dev/null || true
+  # Raised first: without a window manager the preview may stand over it.
+  xdotool windowraise "$main" windowfocus --sync "$main" 2>/dev/null || true
   case $((RANDOM % 10)) in
     0 | 1 | 2 | 3) # a click on a control
       read -r cx cy <<<"$(pick controls)"
@@ -142,7 +167,7 @@ check() {
   dismiss_all
   local token="soak-$RANDOM-$actions"
   printf '%s' "$token" | timeout 5 xclip -i -selection clipboard
-  xdotool windowfocus --sync "$main"
+  xdotool windowraise "$main" windowfocus --sync "$main"
   xdotool mousemove --sync $((wx + 16 + 416 + 60)) $((wy + 16 + 32 + 10)) click 1 # Edit5
   xdotool key --clearmodifiers ctrl+a ctrl+v ctrl+a ctrl+c
   local got=""
@@ -167,8 +192,11 @@ next_check=$((SECONDS + 5))
 while ((SECONDS < end)); do
   kill -0 "$app" 2>/dev/null || fail "the program is gone"
   open=$(others | head -n 1)
+  shown=$(preview)
   if [[ -n $open ]] && ((RANDOM % 3 != 0)); then
     act_on_other "$open"
+  elif [[ -n $shown ]] && ((RANDOM % 6 == 0)); then
+    act_on_preview "$shown"
   else
     act_on_main
   fi
