@@ -2,12 +2,12 @@
 
 #include "cli/RowCommand.h"
 #include "core/Errors.h"
+#include "ui/Utf8.h"
 #include "wall/WallClearer.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
@@ -187,7 +187,7 @@ std::string separatorOf(const QString& text)
 
 std::string pathOf(const QString& argument)
 {
-    return QFile::encodeName(argument).toStdString();
+    return corePath(argument);
 }
 
 void runRow(const QStringList& arguments)

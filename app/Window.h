@@ -6,7 +6,13 @@ namespace vondrel {
 
 /// The module's file name, and the one function it exports: runs the window until it is closed
 /// and returns the exit status.
+#ifdef _WIN32
+inline constexpr const char* kWindowModule = "vondrel_window.dll";
+#define VONDREL_WINDOW_EXPORT __declspec(dllexport)
+#else
 inline constexpr const char* kWindowModule = "vondrel_window.so";
+#define VONDREL_WINDOW_EXPORT __attribute__((visibility("default")))
+#endif
 inline constexpr const char* kRunWindow = "vondrelRunWindow";
 using RunWindow = int (*)(int argc, char* argv[]);
 

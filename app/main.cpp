@@ -1,14 +1,8 @@
 #include "app/CommandLine.h"
-#include "app/Window.h"
+#include "app/Platform.h"
 #include "core/Version.h"
 
 #include <QCoreApplication>
-
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
 namespace {
 
@@ -23,34 +17,13 @@ void setApplicationMetadata()
     QCoreApplication::setOrganizationDomain("quelvane.org");
 }
 
-/// Loads the window module from beside the program (in the build folder) or from where it is
-/// installed, and runs it.
-int runWindow(int argc, char* argv[])
-{
-    std::error_code error;
-    const std::filesystem::path folder =
-        std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    std::string reasons;
-    for (const std::filesystem::path& module :
-         {folder / vondrel::kWindowModule,
-          folder / VONDREL_WINDOW_MODULE_FOLDER / vondrel::kWindowModule}) {
-        if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            if (const auto run =
-                    reinterpret_cast<vondrel::RunWindow>(dlsym(handle, vondrel::kRunWindow)))
-                return run(argc, argv);
-        }
-        reasons += std::string("\n  ") + dlerror();
-    }
-    std::fprintf(stderr, "vondrel: the window cannot be opened:%s\n", reasons.c_str());
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    vondrel::prepareStandardStreams();
     setApplicationMetadata();
     if (vondrel::wantsCommandLine(argc))
         return vondrel::runCommandLine(argc, argv);
-    return runWindow(argc, argv);
+    return vondrel::runWindowModule(argc, argv);
 }

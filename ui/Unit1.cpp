@@ -7,13 +7,14 @@
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
+#include "ui/PlatformFonts.h"
 #include "ui/PreviewWindow.h"
 #include "ui/SpinEdit.h"
+#include "ui/Utf8.h"
 #include "wall/WallClearer.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,8 +121,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setWindowTitle(kCaption + QString::fromUtf8(vondrel::kVersion.data(),
                                                 static_cast<qsizetype>(vondrel::kVersion.size())));
     QFont formFont;
-    // Where the platform has no "MS Sans Serif", the next faces are the closest in width.
-    formFont.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "Nimbus Sans", "Helvetica"});
+    formFont.setFamilies(vondrel::formFontFamilies());
     formFont.setPointSize(8);
     setFont(formFont);
 
@@ -430,7 +430,7 @@ void TForm1::Button4Click()
         return;
     Label12->setText(*chosen);
     Label12->adjustSize();
-    vondrel::TextReader file(QFile::encodeName(*chosen).toStdString());
+    vondrel::TextReader file(corePath(*chosen));
     vondrel::readObjectsList(file, m_objectsList,
                              {[this](std::size_t) { showObjectsCount(); },
                               [this](const std::string& name) { Memo2->appendLine(shown(name)); }});
@@ -441,6 +441,6 @@ void TForm1::Button3Click()
     const std::optional<QString> chosen = OpenDialog1->execute();
     if (!chosen)
         return;
-    const std::string input = QFile::encodeName(*chosen).toStdString();
+    const std::string input = corePath(*chosen);
     vondrel::clearWalls(input, vondrel::wallOutputPath(input));
 }

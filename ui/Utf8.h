@@ -1,5 +1,6 @@
 #pragma once
-// The result box keeps UTF-8 and Qt speaks UTF-16: the two conversions at that seam.
+// The core keeps UTF-8 and Qt speaks UTF-16: the conversions at that seam. Header only and Qt Core
+// only, so that the command line uses the same ones without the window's libraries.
 
 #include <QByteArray>
 #include <QString>
@@ -16,4 +17,12 @@ inline std::string toUtf8(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+/// A file name typed, picked or given as an argument, as the core's file layer takes it: UTF-8 on
+/// every system. (QFile::encodeName would give Windows' ANSI code page, in which a name with
+/// letters outside it cannot be written at all.)
+inline std::string corePath(const QString& name)
+{
+    return toUtf8(name);
 }

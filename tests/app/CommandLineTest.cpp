@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -29,6 +30,14 @@ struct Outcome {
 /// nothing that names a display or a Qt platform.
 const char* const kEnvironment[] = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", nullptr};
 
+/// The program under test: this build's, or another that runs the same way (the Windows build
+/// under Wine, through a script).
+const char* program()
+{
+    const char* other = std::getenv("VONDREL_PROGRAM_UNDER_TEST");
+    return other != nullptr ? other : VONDREL_PROGRAM;
+}
+
 /// Runs the program with these arguments in folder; with toFull, standard output is /dev/full.
 Outcome runVondrel(const std::vector<std::string>& arguments, const std::string& folder = ".",
                    bool toFull = false)
@@ -37,6 +46,7 @@ Outcome runVondrel(const std::vector<std::string>& arguments, const std::string&
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         throw std::runtime_error(std::strerror(errno));
+    const char* const path = program();
     const pid_t child = fork();
     if (child == 0) {
         const int full = toFull ? open("/dev/full", O_WRONLY) : out[1];
@@ -46,11 +56,11 @@ Outcome runVondrel(const std::vector<std::string>& arguments, const std::string&
         close(err[0]);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        std::vector<char*> argv{const_cast<char*>(VONDREL_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(path)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execve(VONDREL_PROGRAM, argv.data(), const_cast<char* const*>(kEnvironment));
+        execve(path, argv.data(), const_cast<char* const*>(kEnvironment));
         _exit(127);
     }
     close(out[1]);

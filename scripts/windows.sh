@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Builds the core libraries (core, placement, objects, wall) and their tests for 64-bit Windows
-# with MinGW-w64, and runs every one of those tests under Wine through ctest. The window is not
-# built: Qt for Windows is not packaged here.
+# usage: scripts/windows.sh [LINUX_BUILD]
+# The Windows pass: Qt for Windows (built once a machine by scripts/windows-qt.sh), then the whole
+# program and its tests cross-built with MinGW-w64 and run under Wine through ctest: the core's
+# tests, the window's Qt tests on the offscreen platform, the command-line test and a table of
+# command lines compared byte for byte with the Linux build in LINUX_BUILD (default build), and
+# the window's end-to-end test. Then the installer and the zip, installed and removed under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-windows-deps.sh
 
 root=$PWD
 build=${VONDREL_WINDOWS_BUILD:-build-windows}
+host=$(cd "${1:-build}" && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
+
+start=$SECONDS
+scripts/windows-qt.sh
+qt=$(scripts/windows-qt.sh --prefix)
+echo "windows: Qt for Windows ready after $((SECONDS - start)) s"
 
 # GoogleTest built for the target from the sources that Debian's libgtest-dev ships, once.
 gtest=$root/$build/googletest
@@ -26,8 +35,13 @@ wineserver=$(dpkg -L wine64 | grep -m1 '/wineserver64$')
 export WINEPREFIX=$root/$build/wine WINEDEBUG=-all WINEARCH=win64
 # Without a display nothing may ask to install Wine's .NET or HTML engines.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# The test programs find Qt's DLLs and the compiler's run-time DLLs on Wine's search path.
+to_windows() { echo "Z:${1//\//\\}"; }
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+pthread=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+export WINEPATH="$(to_windows "$qt/bin");$(to_windows "$runtime");$(to_windows "$pthread")"
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  echo "windows-core: making the Wine prefix"
+  echo "windows: making the Wine prefix"
   "$wine" wineboot --init >/dev/null 2>&1
   "$wineserver" -w # the prefix is whole once the first server has ended
 fi
@@ -38,9 +52,16 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # Wine's own services start with the first program; started here, they hold no test's output open.
 "$wine" wineboot >/dev/null 2>&1 </dev/null
 
-# The tests are discovered and run through Wine as the emulator of the cross build.
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVONDREL_GUI=OFF -DVONDREL_BENCHMARKS=OFF -DVONDREL_WERROR=ON \
+# The tests are discovered and run through Wine as the emulator of the cross build. The program
+# shares the C++ run-time DLL of Qt's DLLs rather than linking its own in.
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_FIND_ROOT_PATH="$qt" -DQT_HOST_PATH=/usr \
+  -DCMAKE_EXE_LINKER_FLAGS="" -DVONDREL_BENCHMARKS=OFF -DVONDREL_WERROR=ON \
+  -DVONDREL_HOST_BUILD="$host" \
   -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+scripts/windows-package.sh "$build"
+tests/windows/install_test.sh "$build"
+echo "windows: the pass took $((SECONDS - start)) s"

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The Windows build's window under Wine, in an X server and a Wine prefix of the test's own:
+# "Make" and "Copy to Clipboard" clicked where they stand, the Windows clipboard read by a small
+# Windows program under the same Wine (CR LF as a Windows program pastes it), an error box met and
+# dismissed, and an objects list file with Cyrillic and German letters in its name picked in the
+# open dialog and read. Screenshots of the window and of the error box are kept.
+# usage: end_to_end.sh PROGRAM CLIPBOARD_READER SCREENSHOT_FOLDER VERSION
+#        (WINEPREFIX names a prepared prefix, which is copied, never changed)
+set -euo pipefail
+program=$1 # the window's program, vondrel.exe
+reader=$2
+shots=$3
+version=${4//./\\.}
+work=$(mktemp -d)
+pids=()
+source "$(dirname "$0")/../ui/xvfb.sh"
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -n ${DISPLAY:-} ]] && import -window root "$shots/wine-failure.png" 2>/dev/null || true
+  exit 1
+}
+mkdir -p "$shots"
+
+wine=$(dpkg -L wine64 | grep -m1 '/wine64$')
+wineserver=$(dpkg -L wine64 | grep -m1 '/wineserver64$')
+cp -a "$WINEPREFIX" "$work/prefix"
+export WINEPREFIX=$work/prefix
+cleanup_wine() {
+  "$wineserver" -k 2>/dev/null || true
+  cleanup
+}
+trap cleanup_wine EXIT
+
+start_xvfb
+# The objects list, named in Cyrillic and German letters, alone in the folder the dialog opens.
+folder=$work/lists
+mkdir -p "$folder"
+list_name='ёлки-Größe.qvl'
+printf '2\r\nfir\r\nlarch\r\n' >"$folder/$list_name"
+
+(cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &
+pids+=($!)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quelvane - Vondrel - $version\$" | head -n 1)
+[[ -n $window ]] || fail "no window: $(cat "$work/program.log")"
+sleep 2 # the first paint under Wine
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window at $X,$Y, ${WIDTH}x$HEIGHT"
+
+click() { # a point in the window's client area
+  xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+  sleep 0.5
+}
+clipboard() { "$wine" "$reader" >"$work/clipboard" 2>/dev/null || true; }
+
+click $((16 + 600 + 37)) $((16 + 184 + 12)) # "Make", inside " Settings "
+click $((168 + 80)) $((600 + 12))           # "Copy to Clipboard"
+for _ in $(seq 30); do
+  clipboard
+  [[ $(wc -l <"$work/clipboard") -ge 101 ]] && break
+  sleep 0.3
+done
+lines=$(wc -l <"$work/clipboard")
+returns=$(tr -cd '\r' <"$work/clipboard" | wc -c)
+[[ $lines == 101 && $returns == 101 ]] || fail "$lines lines, $returns carriage returns on the clipboard"
+[[ $(head -n 1 "$work/clipboard") == $'obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \r' ]] ||
+  fail "first line: $(head -n 1 "$work/clipboard" | od -c | head -n 3)"
+[[ $(tail -n 1 "$work/clipboard") == $'obj 3 1000.00 10.00 0.01 0.00 0.0 0.0 0.0 \r' ]] ||
+  fail "last line: $(tail -n 1 "$work/clipboard")"
+import -window "$window" "$shots/wine-main.png"
+echo "101 lines with CR LF on the Windows clipboard; screenshot in $shots/wine-main.png"
+
+# An error box: a Dist From that is no number.
+click $((16 + 72 + 60)) $((16 + 32 + 10))
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 m
+click $((16 + 600 + 37)) $((16 + 184 + 12)) # "Make"
+box=
+for _ in $(seq 40); do
+  box=$(xdotool search --onlyvisible --name '^vondrel$' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+  [[ -n $box ]] && break
+  sleep 0.25
+done
+[[ -n $box ]] || fail "no error box"
+sleep 1
+import -window root "$shots/wine-error.png"
+xdotool key Return
+sleep 1
+if xdotool search --onlyvisible --name '^vondrel$' 2>/dev/null | grep -vxq "$window"; then
+  fail "the error box stayed after Enter"
+fi
+echo "error box met and dismissed; screenshot in $shots/wine-error.png"
+click $((16 + 72 + 60)) $((16 + 32 + 10))
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 0
+
+# "Make list from file": the dialog opens in the list's folder; the name is typed as a user would.
+click $((16 + 416 + 128)) $((16 + 96 + 12))
+dialog=
+for _ in $(seq 40); do
+  dialog=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+  [[ -n $dialog ]] && break
+  sleep 0.25
+done
+[[ -n $dialog ]] || fail "no open dialog"
+sleep 1.5
+xdotool type --delay 60 "$list_name"
+sleep 0.5
+import -window root "$shots/wine-open-dialog.png"
+xdotool key Return
+sleep 1.5
+click $((16 + 712 + 37)) $((16 + 184 + 12)) # "Clear"
+click $((16 + 600 + 37)) $((16 + 184 + 12)) # "Make"
+click $((168 + 80)) $((600 + 12))           # "Copy to Clipboard"
+for _ in $(seq 30); do
+  clipboard
+  grep -q $' \(fir\|larch\)\r$' "$work/clipboard" && break
+  sleep 0.3
+done
+names=$(sed -n 's/^obj 3 .* 0\.0 0\.0 0\.0 \(.*\)\r$/\1/p' "$work/clipboard" | sort -u | tr '\n' ' ')
+[[ $names == "fir larch " ]] || fail "names after the list file: '$names'"
+import -window "$window" "$shots/wine-list.png"
+echo "the list file $list_name picked in the dialog and read: $names; screenshot in $shots/wine-list.png"

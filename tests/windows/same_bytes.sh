@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The command line on Linux and the Windows build under Wine, given the same arguments and seed:
+# the same standard output, standard error, exit status and output files, byte for byte.
+# usage: same_bytes.sh LINUX_PROGRAM WINDOWS_PROGRAM   (Wine's environment set by the caller)
+set -euo pipefail
+linux=$1
+windows=$2
+wine=${VONDREL_WINE:-wine}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; failed=1; }
+failed=0
+
+# The inputs: a list file of 8-bit names (Windows-1252: "Bäume", "Größe", "naïve"), and a wall
+# file with records to clear, to keep, and one that ends the command with an error.
+printf '3\r\nB\xe4ume\r\nGr\xf6\xdfe\r\nna\xefve\r\n' >"$work/trees.qvl"
+printf '1,a,b,2049,3,c,d,e,f,g,0\r\n1,a,b,2050,3,c,d,e,f,g,007\r\n,,,2049,3,,,,,,0\r\n' >"$work/walls.txt"
+printf '1,a,b,2049,3,c,d,e,f,g,0\r\nabc\r\n1,a,b,2049,3,c,d,e,f,g,0\r\n' >"$work/bad-walls.txt"
+
+# One command a line, run in a folder of its own on each side.
+cases=(
+  "row --seed 1"
+  "row --seed 7 --from 0 --to 100 --interval 7.5 --side-from 3 --side-to -4"
+  "row --seed 7 --number 13 --to 1e3 --side-to 1/3"
+  "row --seed 42 --number 25 --displace 12.5 --name pine --name birch --name oak"
+  "row --seed 4294967295 --displace 3 --list trees.qvl --to 50"
+  "row --seed 3 --interval 0.1 --to 2 --angle 45,5 --separator ,"
+  "row --seed 3 --to 20 --separator ; --lf"
+  "row --seed 9 --to 30 --output out.txt --name x"
+  "row --from m"
+  "row --to 1e400"
+  "row --interval 0"
+  "row --seed 5 --to 10 --angle 1e309"
+  "row --list missing.qvl"
+  "row --seed 12 --unknown"
+  "walls walls.txt --output cleared.txt"
+  "walls bad-walls.txt --output cleared.txt"
+  "walls missing.txt"
+  "--version"
+  "--help"
+  "row --help"
+)
+
+run() { # side program folder arguments...
+  local side=$1 program=$2 folder=$3
+  shift 3
+  mkdir -p "$folder"
+  cp "$work"/*.qvl "$work"/*.txt "$folder"/
+  local status=0
+  if [[ $side == windows ]]; then
+    (cd "$folder" && "$wine" "$program" "$@" >stdout 2>stderr) || status=$?
+  else
+    (cd "$folder" && "$program" "$@" >stdout 2>stderr) || status=$?
+  fi
+  echo "$status" >"$folder/status"
+}
+
+index=0
+for line in "${cases[@]}"; do
+  index=$((index + 1))
+  read -r -a arguments <<<"$line"
+  run linux "$linux" "$work/$index/linux" "${arguments[@]}"
+  run windows "$windows" "$work/$index/windows" "${arguments[@]}"
+  # Every file either side left behind, its inputs included: an input must not change.
+  if ! diff -r "$work/$index/linux" "$work/$index/windows" >"$work/$index/diff" 2>&1; then
+    fail "vondrel $line differs:"
+    head -n 20 "$work/$index/diff" >&2
+  else
+    bytes=$(cat "$work/$index/linux/stdout" | wc -c)
+    echo "same: vondrel $line (exit $(cat "$work/$index/linux/status"), $bytes bytes out)"
+  fi
+done
+[[ $failed == 0 ]] || exit 1
+echo "same bytes on Linux and under Wine for all ${#cases[@]} command lines"
