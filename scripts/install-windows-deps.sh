@@ -6,4 +6,4 @@
 # present.
 set -euo pipefail
 exec "$(dirname "$0")/install-deps.sh" g++-mingw-w64-x86-64-posix wine64 googletest cmake make \
-  ninja-build dpkg-dev nsis zip imagemagick librsvg2-bin xvfb xdotool
+  ninja-build dpkg-dev nsis zip imagemagick librsvg2-bin xvfb xdotool fonts-liberation2

@@ -83,8 +83,14 @@ done
 [[ -n $box ]] || fail "no error box"
 sleep 1
 import -window root "$shots/wine-error.png"
+# With no window manager, keys go to the window under the pointer.
+eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/BOX_/')"
+xdotool mousemove --sync $((BOX_X + BOX_WIDTH / 2)) $((BOX_Y + 20))
 xdotool key Return
-sleep 1
+for _ in $(seq 40); do
+  xdotool search --onlyvisible --name '^vondrel$' 2>/dev/null | grep -vxq "$window" || break
+  sleep 0.25
+done
 if xdotool search --onlyvisible --name '^vondrel$' 2>/dev/null | grep -vxq "$window"; then
   fail "the error box stayed after Enter"
 fi
@@ -93,7 +99,7 @@ click $((16 + 72 + 60)) $((16 + 32 + 10))
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 0
 
-# "Make list from file": the dialog opens in the list's folder; the name is typed as a user would.
+# "Make list from file": the dialog opens in the list's folder, where the list is the only file.
 click $((16 + 416 + 128)) $((16 + 96 + 12))
 dialog=
 for _ in $(seq 40); do
@@ -103,8 +109,13 @@ for _ in $(seq 40); do
 done
 [[ -n $dialog ]] || fail "no open dialog"
 sleep 1.5
-xdotool type --delay 60 "$list_name"
-sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
+xdotool mousemove --sync $((DIALOG_X + 10)) $((DIALOG_Y + 10))
+# The name cannot be typed: xdotool's stand-in keys for letters outside the keyboard reach Wine
+# as other letters. So it is picked in the list as a user of the keyboard would: from the name
+# field back to the list, Space on its first (only) file, Enter.
+xdotool key shift+Tab space
+sleep 0.7
 import -window root "$shots/wine-open-dialog.png"
 xdotool key Return
 sleep 1.5
