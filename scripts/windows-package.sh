@@ -16,16 +16,16 @@ cmake --install "$build" --prefix "$stage" >/dev/null
 find "$stage" -iname '*.dll' -o -iname '*.exe' -o -iname '*.com' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 
 # What Windows itself brings (System32); anything else imported must be in the folder.
-system_dlls=" advapi32.dll authz.dll comdlg32.dll d3d11.dll d3d9.dll dwmapi.dll dwrite.dll
-  dxgi.dll gdi32.dll imm32.dll kernel32.dll mpr.dll msvcrt.dll netapi32.dll ole32.dll
-  oleaut32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll
-  version.dll winmm.dll ws2_32.dll wtsapi32.dll crypt32.dll bcrypt.dll ntdll.dll "
+system_dlls=$(echo advapi32.dll authz.dll bcrypt.dll comdlg32.dll crypt32.dll d3d11.dll d3d9.dll \
+  dwmapi.dll dwrite.dll dxgi.dll gdi32.dll imm32.dll kernel32.dll mpr.dll msvcrt.dll \
+  netapi32.dll ntdll.dll ole32.dll oleaut32.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll \
+  user32.dll userenv.dll uxtheme.dll version.dll winmm.dll ws2_32.dll wtsapi32.dll | tr ' ' '\n')
 shipped=$(find "$stage" -maxdepth 1 -iname '*.dll' -printf '%f\n' | tr 'A-Z' 'a-z')
 missing=()
 while IFS= read -r binary; do
   while IFS= read -r import; do
     lower=${import,,}
-    [[ $system_dlls == *" $lower "* ]] && continue
+    grep -qx "$lower" <<<"$system_dlls" && continue
     [[ $lower == api-ms-win-* ]] && continue
     grep -qx "$lower" <<<"$shipped" || missing+=("${binary#"$stage"/} imports $import")
   done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
