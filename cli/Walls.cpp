@@ -32,6 +32,8 @@ void runWalls(const OptionReader& options)
             OutputFile output(about(outputName, [] { return File::standardOutput(); }));
             clearWalls(reader, output);
         }
+    } catch (const SubjectError&) {
+        throw;
     } catch (const InOutError& error) {
         // The wall file was opened before: a file error now is the output's, but for a rare
         // failure to read.

@@ -14,7 +14,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+installed=
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -n $installed ]] && apt-get purge -y -qq vondrel >/dev/null 2>&1
+  exit 1
+}
 
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -Eq '(^|, )qt6-qpa-plugins($|[ ,])' <<<"$depends" ||
@@ -31,9 +36,12 @@ fi
 
 apt-get install -y -qq --no-install-recommends "$deb" >"$work/install.log" 2>&1 ||
   fail "apt-get install: $(cat "$work/install.log")"
+installed=yes
 module=$(dpkg -L vondrel | grep '/vondrel_window\.so$') || fail "no window module installed"
+# Control-flow protection is left out of the verdict: the system's own start files carry no CET
+# note, so that no program linked here (not even Debian's /usr/bin/ls) passes it.
 for file in /usr/bin/vondrel "$module"; do
-  report=$(hardening-check "$file") || fail "hardening-check: $report"
+  report=$(hardening-check --nocfprotection "$file") || fail "hardening-check: $report"
 done
 
 # The window stays open until it is killed: one that lacks a plugin ends at once.
