@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
 #include "app/Platform.h"
+#include "cli/CommandLine.h"
 #include "core/Version.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
 {
     vondrel::prepareStandardStreams();
     setApplicationMetadata();
-    if (vondrel::wantsCommandLine(argc))
+    if (vondrel::wantsCommandLine(argc, argv))
         return vondrel::runCommandLine(argc, argv);
     return vondrel::runWindowModule(argc, argv);
 }

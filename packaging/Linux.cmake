@@ -26,5 +26,8 @@ endforeach()
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vondrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz debian/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The examples the README and the manual page use.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/trees.qvl ${PROJECT_SOURCE_DIR}/examples/walls.txt
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 add_custom_target(vondrel_data ALL DEPENDS ${pngs} ${compressed})
