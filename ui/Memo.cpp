@@ -1,5 +1,6 @@
 #include "ui/Memo.h"
 
+#include "ui/AccessibleText.h"
 #include "ui/MemoAccessible.h"
 #include "ui/Utf8.h"
 
@@ -78,7 +79,7 @@ std::size_t bytesOfUtf16(std::string_view bytes, int units)
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    TMemoAccessible::install();
+    installAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,7 @@
 #include "objects/ObjectsListCommands.h"
 #include "placement/ResultList.h"
 #include "placement/RowGenerator.h"
+#include "ui/AccessibleText.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
@@ -116,6 +117,8 @@ QString shown(const std::string& name)
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    // Before any field exists, so that none is ever given Qt's own text interface.
+    installAccessibleInterfaces();
     setObjectName("Form1");
     setWindowTitle(kCaption + QString::fromUtf8(vondrel::kVersion.data(),
                                                 static_cast<qsizetype>(vondrel::kVersion.size())));
