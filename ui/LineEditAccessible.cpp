@@ -137,14 +137,17 @@ int TLineEditAccessible::characterCount() const
 
 QRect TLineEditAccessible::characterRect(int offset) const
 {
-    // The field scrolls its text: measure from where it draws the cursor.
+    // The field scrolls its text: measure from where it draws the cursor. The rectangle it gives
+    // input methods starts 5 pixels left of the cursor's line.
+    constexpr int kCursorRectInset = 5;
     const QString shown = shownText();
     if (offset < 0 || offset >= shown.size())
         return {};
     const QFontMetrics metrics(lineEdit()->font());
     const QRect cursor = lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int cursorX = metrics.horizontalAdvance(shown.left(lineEdit()->cursorPosition()));
-    const int x = cursor.x() + metrics.horizontalAdvance(shown.left(offset)) - cursorX;
+    const int x =
+        cursor.x() + kCursorRectInset + metrics.horizontalAdvance(shown.left(offset)) - cursorX;
     const QRect local(x, cursor.y(), metrics.horizontalAdvance(shown.mid(offset, 1)),
                       cursor.height());
     return QRect(lineEdit()->mapToGlobal(local.topLeft()), local.size());
