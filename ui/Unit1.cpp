@@ -272,6 +272,10 @@ void TForm1::nameForAssistiveTechnology()
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
+    // "<" says nothing read aloud: name what it does.
+    Button7->setAccessibleName("Carry over");
+    Button7->setAccessibleDescription("Copies Dist To into Dist From and Side To into Side From: "
+                                      "the end becomes the next start");
 }
 
 void TForm1::setTabOrder()

@@ -7,6 +7,7 @@
 #include "ui/Unit1.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -523,6 +525,32 @@ private slots:
         QCOMPARE(name(form->SpinEdit1), QString("Count"));
         QCOMPARE(name(form->Button1), QString("Make"));
         QCOMPARE(name(form->Memo2), QString("Objects list"));
+    }
+
+    void partsWithoutTextAreNamedAndDescribed()
+    {
+        const auto accessible = [](QWidget* widget) {
+            return QAccessible::queryAccessibleInterface(widget);
+        };
+        QCOMPARE(form->Button7->text(), QString("<"));
+        QCOMPARE(accessible(form->Button7)->text(QAccessible::Name), QString("Carry over"));
+        QVERIFY(accessible(form->Button7)
+                    ->text(QAccessible::Description)
+                    .contains("the end becomes the next start"));
+        for (TSpinEdit* spin : {form->SpinEdit1, form->SpinEdit2}) {
+            QCOMPARE(accessible(spin->upButton())->text(QAccessible::Name), QString("Up"));
+            QCOMPARE(accessible(spin->downButton())->text(QAccessible::Name), QString("Down"));
+            QCOMPARE(accessible(spin->upButton())->text(QAccessible::Description),
+                     QString("Adds 1 to the value"));
+            QCOMPARE(accessible(spin->downButton())->text(QAccessible::Description),
+                     QString("Subtracts 1 from the value"));
+            // Pressed through the interface, as a screen reader presses them.
+            spin->setText("5");
+            accessible(spin->upButton())
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(spin->text(), QString("6"));
+        }
     }
 
     void errorBoxShowsMarkupAsTyped()
