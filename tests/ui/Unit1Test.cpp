@@ -8,9 +8,9 @@
 #include "ui/SpinEdit.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
