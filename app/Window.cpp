@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -17,17 +21,60 @@ QIcon programIcon()
     return icon;
 }
 
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+/// Whether Qt has a platform to open the window on. Without one it aborts; where nothing names a
+/// display, or another platform, the window cannot open, and saying so beats a core dump.
+bool hasDisplay(int argc, char* argv[])
+{
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
+#else
+    (void)argc;
+    (void)argv;
+    return true;
+#endif
+}
+
 } // namespace
 
 extern "C" VONDREL_WINDOW_EXPORT int vondrelRunWindow(int argc, char* argv[])
 {
+    if (!hasDisplay(argc, argv)) {
+        std::fputs("vondrel: cannot open the window: no display (use 'vondrel row' or 'vondrel "
+                   "walls' on a command line)\n",
+                   stderr);
+        return 1;
+    }
     // The desktop entry's name, so that the desktop matches the window to its entry and icon.
     QGuiApplication::setDesktopFileName(VONDREL_APP_ID);
+    // Takes its own options (-platform, -style, -reverse and the rest) out of the arguments.
     QApplication application(argc, argv);
     vondrel::useSystemUiFont();
     QApplication::setWindowIcon(programIcon());
+    // What is left is a file to open, as a file manager hands one over.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.size() > 1) {
+        std::fprintf(stderr, "vondrel: one objects list file at most, not %lld arguments\n",
+                     static_cast<long long>(arguments.size()));
+        return 2;
+    }
     TForm1 Form1;
     Form1.show();
+    if (!arguments.isEmpty()) {
+        // Once the window is up, so that an error box has its window to stand over.
+        QTimer::singleShot(0, &Form1,
+                           [&Form1, file = arguments.front()] { Form1.openObjectsList(file); });
+    }
     return application.exec();
 }
 

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils imagemagick fonts-dejavu-core fonts-liberation2
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian
-  dbus at-spi2-core python3-pyatspi qt6-svg-dev
+  dbus at-spi2-core python3-pyatspi qt6-svg-dev shared-mime-info
 )
 
 if [[ $# -gt 0 ]]; then

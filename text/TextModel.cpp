@@ -1,5 +1,8 @@
 #include "text/TextModel.h"
 
+#include "core/Utf8.h"
+#include "text/TextBoundaries.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -8,11 +11,6 @@ namespace vondrel {
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
-
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 /// Every CR followed by an LF and every LF preceded by a CR: the text can go in as it is.
 bool hasOnlyCrLf(std::string_view text)
@@ -50,22 +48,6 @@ void addLineStarts(std::string_view text, std::size_t from, std::vector<std::siz
         starts.push_back(std::size_t(feed - begin) + 1);
         at = feed + 1;
     }
-}
-
-enum class CharClass { Blank, Break, Punctuation, Word };
-
-CharClass classOf(char byte)
-{
-    const auto c = static_cast<unsigned char>(byte);
-    if (c == ' ' || c == '\t')
-        return CharClass::Blank;
-    if (c == '\r' || c == '\n')
-        return CharClass::Break;
-    // Letters of other scripts are words too; telling their punctuation apart is not worth a
-    // Unicode table here.
-    if (c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'))
-        return CharClass::Word;
-    return CharClass::Punctuation;
 }
 
 } // namespace

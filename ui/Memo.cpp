@@ -1,5 +1,7 @@
 #include "ui/Memo.h"
 
+#include "core/Utf8.h"
+#include "ui/AccessibleText.h"
 #include "ui/MemoAccessible.h"
 #include "ui/Utf8.h"
 
@@ -44,41 +46,22 @@ void returnFreedMemory(std::size_t bytesMoved)
 constexpr qint64 kTypingPauseMs = 1000;
 constexpr int kDragScrollMs = 50;
 
-bool isContinuationByte(char c)
+/// UTF-16 units of UTF-8 bytes, as Qt counts them in an int.
+int utf16Units(std::string_view bytes)
 {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    return static_cast<int>(std::min<std::size_t>(vondrel::utf16Length(bytes), INT_MAX));
 }
 
-/// UTF-16 units of UTF-8 bytes: one per character, two for those beyond the basic plane.
-int utf16Length(std::string_view bytes)
+std::size_t bytesOfUtf16Units(std::string_view bytes, int units)
 {
-    std::size_t units = 0;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        units += (u & 0xC0) != 0x80;
-        units += u >= 0xF0;
-    }
-    return static_cast<int>(std::min<std::size_t>(units, INT_MAX));
-}
-
-/// Bytes of `bytes` that make up its first `units` UTF-16 units.
-std::size_t bytesOfUtf16(std::string_view bytes, int units)
-{
-    std::size_t at = 0;
-    for (int n = 0; at < bytes.size() && n < units;) {
-        n += static_cast<unsigned char>(bytes[at]) >= 0xF0 ? 2 : 1;
-        ++at;
-        while (at < bytes.size() && isContinuationByte(bytes[at]))
-            ++at;
-    }
-    return at;
+    return vondrel::bytesOfUtf16(bytes, static_cast<std::size_t>(std::max(units, 0)));
 }
 
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    TMemoAccessible::install();
+    installAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -229,12 +212,12 @@ void TMemo::select(std::size_t anchor, std::size_t cursor)
 
 int TMemo::utf16Offset(std::size_t position) const
 {
-    return utf16Length(m_model.text().substr(0, std::min(position, m_model.size())));
+    return utf16Units(m_model.text().substr(0, std::min(position, m_model.size())));
 }
 
 std::size_t TMemo::positionOfUtf16(int offset) const
 {
-    return bytesOfUtf16(m_model.text(), offset);
+    return bytesOfUtf16Units(m_model.text(), offset);
 }
 
 // ---- after a change -------------------------------------------------------------------------
@@ -250,21 +233,11 @@ void TMemo::afterEdit(std::size_t oldLineCount)
                                static_cast<std::ptrdiff_t>(oldLineCount) -
                                static_cast<std::ptrdiff_t>(newLineCount);
     const auto oldLast = static_cast<std::size_t>(std::max<std::ptrdiff_t>(oldLastSigned, 0));
-    const auto at = [this](std::size_t line) {
-        return m_rows.begin() + static_cast<std::ptrdiff_t>(line);
-    };
-    if (m_rows.size() != oldLineCount || oldLastSigned < static_cast<std::ptrdiff_t>(first) ||
-        oldLast >= oldLineCount) {
-        m_rows.assign(newLineCount, 0);
-        m_cleanChunks = 0;
-    } else if (oldLineCount == newLineCount) {
-        std::fill(at(first), at(newLast + 1), 0);
-        m_cleanChunks = std::min(m_cleanChunks, first / kChunk);
-    } else {
-        m_rows.erase(at(first), at(oldLast + 1));
-        m_rows.insert(at(first), newLast - first + 1, 0);
-        m_cleanChunks = std::min(m_cleanChunks, first / kChunk);
-    }
+    if (m_rowIndex.lineCount() != oldLineCount ||
+        oldLastSigned < static_cast<std::ptrdiff_t>(first) || oldLast >= oldLineCount)
+        m_rowIndex.reset(newLineCount);
+    else
+        m_rowIndex.replaceLines(first, oldLast - first + 1, newLast - first + 1);
     // Keep the same text at the top when lines change above it.
     if (first < m_topLine) {
         if (m_topLine > oldLast)
@@ -341,30 +314,14 @@ qreal TMemo::wrapWidth() const
 
 void TMemo::resetRows()
 {
-    m_rows.assign(lineCount(), 0);
-    m_chunkRows.clear();
-    m_cleanChunks = 0;
+    m_rowIndex.reset(lineCount());
     m_wrapWidth = wrapWidth();
-}
-
-void TMemo::cleanChunks()
-{
-    const std::size_t chunks = (m_rows.size() + kChunk - 1) / kChunk;
-    m_chunkRows.resize(chunks);
-    for (std::size_t chunk = m_cleanChunks; chunk < chunks; ++chunk) {
-        const std::size_t end = std::min(m_rows.size(), (chunk + 1) * kChunk);
-        std::size_t rows = 0;
-        for (std::size_t line = chunk * kChunk; line < end; ++line)
-            rows += rowsOf(line);
-        m_chunkRows[chunk] = rows;
-    }
-    m_cleanChunks = chunks;
 }
 
 std::uint32_t TMemo::measure(std::size_t line)
 {
-    if (m_rows[line])
-        return m_rows[line];
+    if (m_rowIndex.isMeasured(line))
+        return static_cast<std::uint32_t>(m_rowIndex.rowsOf(line));
     std::uint32_t rows = 1;
     const std::string_view text = m_model.lineText(line);
     // No character is wider than the font's widest: a line that cannot reach the edge needs
@@ -374,49 +331,15 @@ std::uint32_t TMemo::measure(std::size_t line)
         layOut(line, layout);
         rows = static_cast<std::uint32_t>(std::max(1, layout.lineCount()));
     }
-    setRows(line, rows);
+    m_rowIndex.setRows(line, rows);
     return rows;
 }
 
-void TMemo::setRows(std::size_t line, std::uint32_t rows)
+void TMemo::setTopRow(std::size_t row)
 {
-    // Unsigned arithmetic wraps back to the right sum when a line takes fewer rows than before.
-    if (line / kChunk < m_cleanChunks)
-        m_chunkRows[line / kChunk] += std::size_t{rows} - rowsOf(line);
-    m_rows[line] = rows;
-}
-
-std::size_t TMemo::rowStart(std::size_t line)
-{
-    cleanChunks();
-    std::size_t row = 0;
-    const std::size_t chunk = line / kChunk;
-    for (std::size_t c = 0; c < chunk; ++c)
-        row += m_chunkRows[c];
-    for (std::size_t l = chunk * kChunk; l < line; ++l)
-        row += rowsOf(l);
-    return row;
-}
-
-std::size_t TMemo::totalRows()
-{
-    cleanChunks();
-    std::size_t rows = 0;
-    for (const std::size_t chunkRows : m_chunkRows)
-        rows += chunkRows;
-    return rows;
-}
-
-void TMemo::lineAtRow(std::size_t row, std::size_t& line, std::size_t& rowInLine)
-{
-    cleanChunks();
-    std::size_t chunk = 0;
-    for (; chunk + 1 < m_chunkRows.size() && row >= m_chunkRows[chunk]; ++chunk)
-        row -= m_chunkRows[chunk];
-    line = chunk * kChunk;
-    for (; line + 1 < m_rows.size() && row >= rowsOf(line); ++line)
-        row -= rowsOf(line);
-    rowInLine = std::min(row, rowsOf(line) - 1);
+    const vondrel::RowIndex::RowPlace place = m_rowIndex.lineAtRow(row);
+    m_topLine = place.line;
+    m_topRow = place.rowInLine;
 }
 
 void TMemo::measureTail()
@@ -433,13 +356,13 @@ void TMemo::updateScrollBar()
     if (m_wrapWidth != wrapWidth())
         resetRows();
     measureTail();
-    const std::size_t total = totalRows();
+    const std::size_t total = m_rowIndex.totalRows();
     const auto page = static_cast<std::size_t>(pageRows());
     const std::size_t maximum = total > page ? total - page : 0;
-    std::size_t top = rowStart(m_topLine) + m_topRow;
+    std::size_t top = m_rowIndex.rowStart(m_topLine) + m_topRow;
     if (top > maximum) {
         top = maximum;
-        lineAtRow(top, m_topLine, m_topRow);
+        setTopRow(top);
     }
     QScrollBar* bar = verticalScrollBar();
     const QSignalBlocker blocker(bar);
@@ -460,7 +383,7 @@ void TMemo::scrollToRow(std::size_t row)
 
 void TMemo::scrollContentsBy(int, int)
 {
-    lineAtRow(static_cast<std::size_t>(verticalScrollBar()->value()), m_topLine, m_topRow);
+    setTopRow(static_cast<std::size_t>(verticalScrollBar()->value()));
     viewport()->update();
 }
 
@@ -471,8 +394,8 @@ void TMemo::ensureCursorVisible()
     qreal x = 0;
     cursorRow(line, row, x);
     const auto page = static_cast<std::size_t>(pageRows());
-    std::size_t target = rowStart(line) + static_cast<std::size_t>(row);
-    const std::size_t top = rowStart(m_topLine) + m_topRow;
+    std::size_t target = m_rowIndex.rowStart(line) + static_cast<std::size_t>(row);
+    const std::size_t top = m_rowIndex.rowStart(m_topLine) + m_topRow;
     if (target < top) {
         scrollToRow(target);
     } else if (target >= top + page) {
@@ -481,7 +404,7 @@ void TMemo::ensureCursorVisible()
         for (std::size_t above = line; above > 0 && rows < page; --above)
             rows += measure(above - 1);
         updateScrollBar();
-        target = rowStart(line) + static_cast<std::size_t>(row);
+        target = m_rowIndex.rowStart(line) + static_cast<std::size_t>(row);
         scrollToRow(target + 1 - page);
     }
 }
@@ -514,12 +437,12 @@ void TMemo::layOut(std::size_t line, QTextLayout& layout) const
 int TMemo::utf16InLine(std::size_t line, std::size_t position) const
 {
     const std::size_t start = m_model.lineStart(line);
-    return utf16Length(m_model.text().substr(start, position - start));
+    return utf16Units(m_model.text().substr(start, position - start));
 }
 
 std::size_t TMemo::positionInLineOfUtf16(std::size_t line, int index) const
 {
-    return m_model.lineStart(line) + bytesOfUtf16(m_model.lineText(line), index);
+    return m_model.lineStart(line) + bytesOfUtf16Units(m_model.lineText(line), index);
 }
 
 void TMemo::cursorRow(std::size_t& line, int& row, qreal& x)
@@ -527,7 +450,7 @@ void TMemo::cursorRow(std::size_t& line, int& row, qreal& x)
     line = m_model.lineOf(m_model.cursor());
     QTextLayout layout;
     layOut(line, layout);
-    setRows(line, static_cast<std::uint32_t>(std::max(1, layout.lineCount())));
+    m_rowIndex.setRows(line, static_cast<std::uint32_t>(std::max(1, layout.lineCount())));
     const int index = utf16InLine(line, m_model.cursor());
     const QTextLine textLine = layout.lineForTextPosition(index);
     row = textLine.isValid() ? textLine.lineNumber() : 0;
@@ -650,9 +573,9 @@ void TMemo::paintEvent(QPaintEvent*)
     for (std::size_t line = m_topLine; line < lineCount() && y < height; ++line) {
         layOut(line, layout);
         const auto rows = static_cast<std::uint32_t>(std::max(1, layout.lineCount()));
-        if (m_rows[line] != rows) {
-            rowsChanged = rowsChanged || rowsOf(line) != rows;
-            setRows(line, rows);
+        if (!m_rowIndex.isMeasured(line) || m_rowIndex.rowsOf(line) != rows) {
+            rowsChanged = rowsChanged || m_rowIndex.rowsOf(line) != rows;
+            m_rowIndex.setRows(line, rows);
         }
         QList<QTextLayout::FormatRange> selections;
         const std::size_t start = m_model.lineStart(line);

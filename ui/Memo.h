@@ -9,6 +9,7 @@
 // selection with the mouse, word moves and deletes, the X11 primary selection where the platform
 // has one, input methods, and an accessible text interface.
 
+#include "text/RowIndex.h"
 #include "text/TextModel.h"
 
 #include <QAbstractScrollArea>
@@ -117,12 +118,8 @@ private:
     // The row index.
     void resetRows();
     std::uint32_t measure(std::size_t line);
-    void setRows(std::size_t line, std::uint32_t rows);
-    std::size_t rowsOf(std::size_t line) const { return m_rows[line] ? m_rows[line] : 1; }
-    std::size_t rowStart(std::size_t line);
-    std::size_t totalRows();
-    void lineAtRow(std::size_t row, std::size_t& line, std::size_t& rowInLine);
-    void cleanChunks();
+    /// Puts the row at the top of the view.
+    void setTopRow(std::size_t row);
     void measureTail();
     int pageRows() const;
     int rowHeight() const;
@@ -145,12 +142,8 @@ private:
 
     vondrel::TextModel m_model;
 
-    // Rows of each logical line at m_wrapWidth: 0 when not laid out yet. Their sum is kept per
-    // chunk of lines, so that finding the row of a line costs a few thousand additions at most.
-    static constexpr std::size_t kChunk = 4096;
-    std::vector<std::uint32_t> m_rows;
-    std::vector<std::size_t> m_chunkRows;
-    std::size_t m_cleanChunks = 0; ///< chunks before this one hold their sums
+    /// Rows of each logical line at m_wrapWidth.
+    vondrel::RowIndex m_rowIndex;
     qreal m_wrapWidth = -1;
 
     std::size_t m_topLine = 0;

@@ -8,28 +8,8 @@
 #include <algorithm>
 #include <string>
 
-namespace {
-
-QAccessibleInterface* memoFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("TMemo") && object && object->isWidgetType())
-        return new TMemoAccessible(static_cast<TMemo*>(object));
-    return nullptr;
-}
-
-} // namespace
-
 TMemoAccessible::TMemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText)
 {
-}
-
-void TMemoAccessible::install()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(memoFactory);
-        return true;
-    }();
-    (void)installed;
 }
 
 void TMemoAccessible::textChanged(TMemo* memo, std::size_t at, std::string_view removed,
@@ -152,6 +132,32 @@ QString TMemoAccessible::text(int startOffset, int endOffset) const
     const std::size_t from = position(startOffset);
     const std::size_t to = std::max(from, position(endOffset));
     return fromUtf8(memo()->utf8View().substr(from, to - from));
+}
+
+QString TMemoAccessible::piece(int offset, QAccessible::TextBoundaryType boundaryType,
+                               PieceSide side, int* startOffset, int* endOffset) const
+{
+    if (offset == -2)
+        offset = cursorPosition();
+    return accessiblePiece(memo()->utf8View(), offset, boundaryType, side, startOffset, endOffset);
+}
+
+QString TMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int* startOffset, int* endOffset) const
+{
+    return piece(offset, boundaryType, PieceSide::Before, startOffset, endOffset);
+}
+
+QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int* startOffset, int* endOffset) const
+{
+    return piece(offset, boundaryType, PieceSide::After, startOffset, endOffset);
+}
+
+QString TMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                      int* startOffset, int* endOffset) const
+{
+    return piece(offset, boundaryType, PieceSide::At, startOffset, endOffset);
 }
 
 int TMemoAccessible::characterCount() const

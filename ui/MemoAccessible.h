@@ -3,6 +3,8 @@
 // the text, caret, selection, character ranges and bounds, and events on every change. Offsets
 // are in UTF-16 units, as Qt's accessibility bridges count them.
 
+#include "ui/AccessibleText.h"
+
 #include <QAccessibleWidget>
 
 #include <string_view>
@@ -15,8 +17,6 @@ class TMemoAccessible : public QAccessibleWidget,
 public:
     explicit TMemoAccessible(TMemo* memo);
 
-    /// Registers the factory that hands out this interface for every TMemo; once per process.
-    static void install();
     /// Tell listeners what an edit removed and inserted at the byte offset `at`.
     static void textChanged(TMemo* memo, std::size_t at, std::string_view removed,
                             std::string_view inserted);
@@ -36,6 +36,12 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
@@ -50,4 +56,6 @@ public:
 private:
     TMemo* memo() const;
     std::size_t position(int offset) const;
+    QString piece(int offset, QAccessible::TextBoundaryType boundaryType, PieceSide side,
+                  int* startOffset, int* endOffset) const;
 };

@@ -22,6 +22,8 @@ public:
     std::optional<QString> execute();
     /// The last chosen path, offered again by the next execute.
     QString fileName() const { return m_fileName; }
+    /// Offers `path` next time, as if it had been chosen.
+    void remember(const QString& path) { m_fileName = path; }
 
     /// Receives the path the dialog would offer and answers in its place.
     using Hook = std::function<std::optional<QString>(const QString& offered)>;

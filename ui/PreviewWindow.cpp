@@ -1,8 +1,11 @@
 #include "ui/PreviewWindow.h"
 
+#include "ui/AccessibleText.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
+#include "ui/Utf8.h"
 
+#include <QAccessibleWidget>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,11 +41,6 @@ constexpr double kPickRadius = 5;
 /// Pixels a press may move and still be a click, not a drag.
 constexpr double kClickSlop = 3;
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString number(double value)
 {
     return QLocale::c().toString(value, 'g', 12);
@@ -67,11 +65,105 @@ std::size_t at(int x, int y, int width)
     return at(x, y, static_cast<std::size_t>(width));
 }
 
+/// Zoom of one key press, as one notch of the wheel.
+constexpr double kZoomStep = 1.25;
+/// Share of the plot that an arrow key pans.
+constexpr double kPanStep = 0.1;
+
+QString legendName(const vondrel::LegendEntry& entry)
+{
+    return entry.others         ? QString("others")
+           : entry.name.empty() ? QString("(no name)")
+                                : fromUtf8(entry.name);
+}
+
+/// The drawing as assistive technology sees it: a chart whose description is the status line
+/// and whose text is the legend.
+class CanvasAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit CanvasAccessible(PreviewCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::Chart)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    void selection(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? legend() : QAccessibleWidget::text(t);
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return startOffset > endOffset ? QString()
+                                       : legend().mid(startOffset, endOffset - startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override
+    {
+        return piece(offset, boundaryType, PieceSide::Before, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override
+    {
+        return piece(offset, boundaryType, PieceSide::After, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override
+    {
+        return piece(offset, boundaryType, PieceSide::At, startOffset, endOffset);
+    }
+    int characterCount() const override { return static_cast<int>(legend().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    QString legend() const { return static_cast<PreviewCanvas*>(widget())->legendText(); }
+    QString piece(int offset, QAccessible::TextBoundaryType boundaryType, PieceSide side,
+                  int* startOffset, int* endOffset) const
+    {
+        return accessiblePiece(legend(), offset, boundaryType, side, startOffset, endOffset);
+    }
+};
+
+QAccessibleInterface* canvasFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("PreviewCanvas") && object && object->isWidgetType())
+        return new CanvasAccessible(static_cast<PreviewCanvas*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 PreviewCanvas::PreviewCanvas(TMemo* source, QWidget* parent) : QWidget(parent), m_source(source)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(canvasFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setObjectName("PreviewCanvas");
+    setAccessibleName("Drawing of the result list");
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(240, 160);
@@ -112,6 +204,32 @@ void PreviewCanvas::updateMapping()
         m_mapping.fit({0, 1000, 0, 10}, kFitMargin); // an empty list shows the defaults' room
     else
         m_mapping.fit({m_scan.minX, m_scan.maxX, m_scan.minY, m_scan.maxY}, kFitMargin);
+}
+
+void PreviewCanvas::zoomBy(double factor)
+{
+    const QRect plot = plotRect();
+    m_mapping.zoomAt({plot.width() / 2.0, plot.height() / 2.0}, factor);
+    m_userMoved = true;
+    m_pointsStale = true;
+    update();
+}
+
+void PreviewCanvas::panBy(double dx, double dy)
+{
+    m_mapping.pan(dx, dy);
+    m_userMoved = true;
+    m_pointsStale = true;
+    update();
+}
+
+QString PreviewCanvas::legendText() const
+{
+    QStringList lines;
+    for (const vondrel::LegendEntry& entry : legend())
+        lines << legendName(entry) + ": " +
+                     QLocale::c().toString(static_cast<qulonglong>(entry.count));
+    return lines.join('\n');
 }
 
 QRect PreviewCanvas::plotRect() const
@@ -296,10 +414,7 @@ void PreviewCanvas::drawLegend(QPainter& painter, const QRect& plot)
     int nameWidth = 0;
     int countWidth = 0;
     for (const vondrel::LegendEntry& entry : entries) {
-        names << (entry.others ? QString("others")
-                  : entry.name.empty()
-                      ? QString("(no name)")
-                      : metrics.elidedText(fromUtf8(entry.name), Qt::ElideMiddle, 180));
+        names << metrics.elidedText(legendName(entry), Qt::ElideMiddle, 180);
         counts << QLocale::c().toString(static_cast<qulonglong>(entry.count));
         nameWidth = std::max(nameWidth, metrics.horizontalAdvance(names.back()));
         countWidth = std::max(countWidth, metrics.horizontalAdvance(counts.back()));
@@ -402,11 +517,36 @@ void PreviewCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 
 void PreviewCanvas::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Home) {
+    const QRect plot = plotRect();
+    const double across = plot.width() * kPanStep;
+    const double down = plot.height() * kPanStep;
+    // An arrow looks further that way: the picture moves the other way.
+    switch (event->key()) {
+    case Qt::Key_Home:
         fitView();
         return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // + unshifted on many keyboards
+        zoomBy(kZoomStep);
+        return;
+    case Qt::Key_Minus:
+        zoomBy(1 / kZoomStep);
+        return;
+    case Qt::Key_Left:
+        panBy(across, 0);
+        return;
+    case Qt::Key_Right:
+        panBy(-across, 0);
+        return;
+    case Qt::Key_Up:
+        panBy(0, down);
+        return;
+    case Qt::Key_Down:
+        panBy(0, -down);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
@@ -437,6 +577,12 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     // Home fits wherever the focus is in the window, not only on the plot.
     auto* home = new QShortcut(Qt::Key_Home, this);
     connect(home, &QShortcut::activated, m_canvas, &PreviewCanvas::fitView);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(keys, this);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
+    m_canvas->setFocus();
     m_canvas->refresh();
 }
 
@@ -471,6 +617,7 @@ QString PreviewWindow::statusText() const
 void PreviewWindow::showStatus()
 {
     m_status->setText(statusText());
+    m_canvas->setAccessibleDescription(m_status->text());
 }
 
 bool PreviewWindow::canSaveSvg()

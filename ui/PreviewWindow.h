@@ -3,8 +3,10 @@
 // its own colour, with axes, a grid, a legend and a status line. It reads the result box's text,
 // so lines typed or edited by hand show too, and follows every change of it, a burst of changes
 // redrawn once. The wheel zooms at the pointer, dragging pans, a double click or Home fits
-// everything; until the user zooms or pans, each change fits the view. Hovering a point shows
-// its line; a click selects that line in the result box.
+// everything; until the user zooms or pans, each change fits the view. From the keyboard, + and -
+// zoom, the arrows pan and Home fits; Esc and Ctrl+W close the window. Hovering a point shows
+// its line; a click selects that line in the result box. Assistive technology reads the drawing
+// as a chart described by the status line, whose text is the legend.
 
 #include "preview/Legend.h"
 #include "preview/PlacementReader.h"
@@ -32,9 +34,14 @@ public:
     void refresh();
     /// Fits the view to all objects and follows changes again.
     void fitView();
+    /// Zooms at the plot's centre and pans by pixels, as the keys do.
+    void zoomBy(double factor);
+    void panBy(double dx, double dy);
 
     const vondrel::PlacementScan& scan() const { return m_scan; }
     std::vector<vondrel::LegendEntry> legend() const;
+    /// The legend as a screen reader reads it: one "name: count" a line.
+    QString legendText() const;
     const vondrel::ViewMapping& mapping() const { return m_mapping; }
     /// Whether the user has zoomed or panned since the last fit.
     bool userMoved() const { return m_userMoved; }

@@ -11,10 +11,13 @@ namespace {
 
 constexpr int kButtonWidth = 15;
 
-QToolButton* makeStepButton(QWidget* parent, Qt::ArrowType arrow, const char* name)
+QToolButton* makeStepButton(QWidget* parent, Qt::ArrowType arrow, const char* name,
+                            const char* accessibleName, const char* description)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
+    button->setAccessibleName(accessibleName);
+    button->setAccessibleDescription(description);
     button->setArrowType(arrow);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::ArrowCursor);
@@ -38,8 +41,8 @@ bool isAcceptedText(const QString& text)
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent)
-    : QLineEdit(parent), m_up(makeStepButton(this, Qt::UpArrow, "up")),
-      m_down(makeStepButton(this, Qt::DownArrow, "down"))
+    : QLineEdit(parent), m_up(makeStepButton(this, Qt::UpArrow, "up", "Up", "Adds 1 to the value")),
+      m_down(makeStepButton(this, Qt::DownArrow, "down", "Down", "Subtracts 1 from the value"))
 {
     setTextMargins(0, 0, kButtonWidth, 0);
     // clicked() comes on release, and again at each repeat while the button is held down.

@@ -1,9 +1,11 @@
 #include "ui/Unit1.h"
 
+#include "core/ScreenFit.h"
 #include "core/Version.h"
 #include "objects/ObjectsListCommands.h"
 #include "placement/ResultList.h"
 #include "placement/RowGenerator.h"
+#include "ui/AccessibleText.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
@@ -15,14 +17,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -117,6 +122,8 @@ QString shown(const std::string& name)
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    // Before any field exists, so that none is ever given Qt's own text interface.
+    installAccessibleInterfaces();
     setObjectName("Form1");
     setWindowTitle(kCaption + QString::fromUtf8(vondrel::kVersion.data(),
                                                 static_cast<qsizetype>(vondrel::kVersion.size())));
@@ -176,8 +183,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(previewAction, &QAction::triggered, this, [this] { run(&TForm1::Button8Click); });
     Memo1->addAction(previewAction);
 
-    move(kWindowPlace);
-    resize(kWindowSize);
+    placeOnScreen(QSize(0, 0));
+}
+
+void TForm1::placeOnScreen(QSize frame)
+{
+    QScreen* screen = QGuiApplication::screenAt(kWindowPlace);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    vondrel::ScreenRect place{kWindowPlace.x(), kWindowPlace.y(), kWindowSize.width(),
+                              kWindowSize.height()};
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        place = vondrel::fitOnScreen(place, {area.x(), area.y(), area.width(), area.height()});
+    }
+    move(place.left, place.top);
+    resize(QSize(place.width, place.height) - frame);
 }
 
 void TForm1::buildSettings()
@@ -269,6 +290,10 @@ void TForm1::nameForAssistiveTechnology()
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
+    // "<" says nothing read aloud: name what it does.
+    Button7->setAccessibleName("Carry over");
+    Button7->setAccessibleDescription("Copies Dist To into Dist From and Side To into Side From: "
+                                      "the end becomes the next start");
 }
 
 void TForm1::setTabOrder()
@@ -292,16 +317,21 @@ void TForm1::showEvent(QShowEvent* event)
     // The outer size includes the frame where a window manager draws one.
     const QSize frame = frameGeometry().size() - size();
     if (!frame.isNull())
-        resize(kWindowSize - frame);
+        placeOnScreen(frame);
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
 }
 
 void TForm1::run(void (TForm1::*handler)())
 {
+    run([this, handler] { (this->*handler)(); });
+}
+
+void TForm1::run(const std::function<void()>& command)
+{
     QString message;
     try {
-        (this->*handler)();
+        command();
         return;
     } catch (const std::bad_alloc&) {
         message = "Out of memory";
@@ -426,11 +456,26 @@ void TForm1::Button4Click()
 {
     Memo2->clear();
     const std::optional<QString> chosen = OpenDialog1->execute();
-    if (!chosen)
-        return;
-    Label12->setText(*chosen);
+    if (chosen)
+        readObjectsListFile(*chosen);
+}
+
+void TForm1::openObjectsList(const QString& path)
+{
+    // The dialog gives full names, and the label shows what it gives.
+    const QString full = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    run([this, &full] {
+        Memo2->clear();
+        OpenDialog1->remember(full);
+        readObjectsListFile(full);
+    });
+}
+
+void TForm1::readObjectsListFile(const QString& path)
+{
+    Label12->setText(path);
     Label12->adjustSize();
-    vondrel::TextReader file(corePath(*chosen));
+    vondrel::TextReader file(corePath(path));
     vondrel::readObjectsList(file, m_objectsList,
                              {[this](std::size_t) { showObjectsCount(); },
                               [this](const std::string& name) { Memo2->appendLine(shown(name)); }});

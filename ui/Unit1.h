@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class PreviewWindow;
 class QCheckBox;
 class QFrame;
@@ -85,6 +87,10 @@ public:
     void Button7Click();
     void Button8Click();
 
+    /// Loads an objects list file as "Make list from file" does once the file is chosen, the
+    /// dialog remembering it; an error shows in the error box. For a file named at start.
+    void openObjectsList(const QString& path);
+
     const vondrel::ObjectsList& objectsList() const { return m_objectsList; }
     /// The preview of the result list, once "Preview" has opened it.
     PreviewWindow* preview() const { return m_preview; }
@@ -99,6 +105,12 @@ protected:
 private:
     /// The one place where a click enters a handler: any error ends there, in the error box.
     void run(void (TForm1::*handler)());
+    void run(const std::function<void()>& command);
+    /// At its place and size, moved and then shrunk where the screen would cut it off; `frame`
+    /// is what the window manager's frame adds to the size.
+    void placeOnScreen(QSize frame);
+    /// "Make list from file" after the dialog: the label, then the list from the file.
+    void readObjectsListFile(const QString& path);
     void buildSettings();
     void buildResult();
     void setTabOrder();

@@ -20,7 +20,8 @@ metainfo=$root/share/metainfo/$id.metainfo.xml
 for file in bin/vondrel "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
   "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
   "share/icons/hicolor/256x256/apps/$id.png" share/man/man1/vondrel.1.gz \
-  share/doc/vondrel/examples/trees.qvl share/doc/vondrel/examples/walls.txt; do
+  share/doc/vondrel/examples/trees.qvl share/doc/vondrel/examples/walls.txt \
+  "share/mime/packages/$id.xml"; do
   [[ -f $root/$file ]] || fail "$file was not installed"
 done
 
@@ -33,7 +34,13 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: 
 [[ -z $report ]] || fail "desktop-file-validate: $report"
 report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
 echo "$report"
-grep -qx "Exec=vondrel" "$desktop" || fail "the desktop entry does not start vondrel"
+grep -qx "Exec=vondrel %f" "$desktop" || fail "the desktop entry does not start vondrel with a file"
+grep -qx "MimeType=application/x-vondrel-objects-list;" "$desktop" ||
+  fail "the desktop entry does not take objects list files"
+# The type as the desktop's database reads it: *.qvl names an objects list file.
+report=$(update-mime-database "$root/share/mime" 2>&1) || fail "update-mime-database: $report"
+grep -qx "50:application/x-vondrel-objects-list:\*\.qvl" "$root/share/mime/globs2" ||
+  fail "*.qvl is not an objects list file: $(cat "$root/share/mime/globs2")"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version in the metadata"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||

@@ -7,6 +7,7 @@
 #include "ui/Unit1.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -370,6 +372,137 @@ private slots:
         QCOMPARE(memo->selectedText(), QString("obj"));
     }
 
+    // A screen reader asks for the word, sentence and line at the caret after every key; at the
+    // end of a text Qt's own search never returns. Every answer here must come back, with the
+    // piece that ends at the caret, in UTF-16 offsets.
+    void textAtTheCaretAnswers()
+    {
+        struct Asked {
+            QAccessible::TextBoundaryType boundary;
+            int side; // 0 at, -1 before, 1 after
+            QString text;
+            int start, end;
+        };
+        // What differs from the expected answer, or nothing.
+        const auto mismatch = [](QWidget* widget, int offset, const Asked& asked) -> QString {
+            QAccessibleTextInterface* text =
+                QAccessible::queryAccessibleInterface(widget)->textInterface();
+            if (!text)
+                return widget->objectName() + " has no text interface";
+            int start = -9, end = -9;
+            const QString answer =
+                asked.side == 0  ? text->textAtOffset(offset, asked.boundary, &start, &end)
+                : asked.side < 0 ? text->textBeforeOffset(offset, asked.boundary, &start, &end)
+                                 : text->textAfterOffset(offset, asked.boundary, &start, &end);
+            if (answer == asked.text && start == asked.start && end == asked.end)
+                return {};
+            return QString("%1 at %2, boundary %3, side %4: \"%5\" %6..%7")
+                .arg(widget->objectName())
+                .arg(offset)
+                .arg(asked.boundary)
+                .arg(asked.side)
+                .arg(answer)
+                .arg(start)
+                .arg(end);
+        };
+        const auto ask = [&mismatch](QWidget* widget, int offset, const Asked& asked) {
+            const QString found = mismatch(widget, offset, asked);
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+        };
+
+        form->Button1->click();
+        const QString made = memo->text();
+        const auto size = static_cast<int>(made.size());
+        const QString lastLine = made.mid(made.lastIndexOf("obj"));
+        const auto lastStart = static_cast<int>(size - lastLine.size());
+        // After the last line break the caret stands on an empty line.
+        const Asked atMemoEnd[] = {
+            {QAccessible::CharBoundary, 0, "", size, size},
+            {QAccessible::WordBoundary, 0, "", size, size},
+            {QAccessible::SentenceBoundary, 0, "", size, size},
+            {QAccessible::LineBoundary, 0, "", size, size},
+            {QAccessible::ParagraphBoundary, 0, "", size, size},
+            {QAccessible::NoBoundary, 0, made, 0, size},
+            {QAccessible::WordBoundary, -1, "\r\n", size - 2, size},
+            {QAccessible::LineBoundary, -1, lastLine, lastStart, size},
+            {QAccessible::WordBoundary, 1, "", size, size},
+        };
+        for (const Asked& asked : atMemoEnd)
+            ask(memo, size, asked);
+        ask(memo, size + 1, {QAccessible::WordBoundary, 0, "", -1, -1});
+        ask(memo, -2,
+            {QAccessible::LineBoundary, 0, made.left(made.indexOf('\n') + 1), 0,
+             static_cast<int>(made.indexOf('\n') + 1)});
+
+        // Typed into single-line fields, the caret at the end of what was typed.
+        const auto typeInto = [](QLineEdit* field, const QString& typed) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        };
+        typeInto(form->Edit1, "12.5");
+        const Asked atEditEnd[] = {
+            {QAccessible::CharBoundary, 0, "", 4, 4},
+            {QAccessible::WordBoundary, 0, "5", 3, 4},
+            {QAccessible::SentenceBoundary, 0, "12.5", 0, 4},
+            {QAccessible::LineBoundary, 0, "12.5", 0, 4},
+            {QAccessible::ParagraphBoundary, 0, "12.5", 0, 4},
+            {QAccessible::NoBoundary, 0, "12.5", 0, 4},
+            {QAccessible::WordBoundary, -1, ".", 2, 3},
+            {QAccessible::CharBoundary, -1, "5", 3, 4},
+            {QAccessible::WordBoundary, 1, "", 4, 4},
+        };
+        for (const Asked& asked : atEditEnd)
+            ask(form->Edit1, 4, asked);
+        ask(form->Edit1, -2, {QAccessible::WordBoundary, 0, "5", 3, 4});
+        ask(form->Edit1, 5, {QAccessible::LineBoundary, 0, "", -1, -1});
+
+        typeInto(form->SpinEdit1, "-17");
+        ask(form->SpinEdit1, 3, {QAccessible::WordBoundary, 0, "17", 1, 3});
+        ask(form->SpinEdit1, 3, {QAccessible::SentenceBoundary, 0, "-17", 0, 3});
+
+        // Offsets count UTF-16 units: é is one, the clef two.
+        form->Edit5->setText(QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9D\x84\x9E ok"));
+        ask(form->Edit5, 9, {QAccessible::WordBoundary, 0, "ok", 7, 9});
+        ask(form->Edit5, 4,
+            {QAccessible::WordBoundary, 0, QString::fromUtf8("\xF0\x9D\x84\x9E"), 4, 6});
+        ask(form->Edit5, 1,
+            {QAccessible::WordBoundary, 0, QString::fromUtf8("\xC3\xA9t\xC3\xA9"), 0, 3});
+        ask(form->Edit5, 3,
+            {QAccessible::CharBoundary, 1, QString::fromUtf8("\xF0\x9D\x84\x9E"), 4, 6});
+    }
+
+    void singleLineFieldsAreEditableText()
+    {
+        for (QLineEdit* field : {form->Edit1, static_cast<QLineEdit*>(form->SpinEdit2)}) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+            QCOMPARE(accessible->role(), QAccessible::EditableText);
+            QVERIFY(accessible->state().editable);
+            QAccessibleTextInterface* text = accessible->textInterface();
+            QVERIFY(text);
+            field->setText("0 12");
+            QCOMPARE(accessible->text(QAccessible::Value), QString("0 12"));
+            QCOMPARE(text->characterCount(), 4);
+            text->setSelection(0, 2, 4);
+            QCOMPARE(field->selectedText(), QString("12"));
+            int start = -1, end = -1;
+            text->selection(0, &start, &end);
+            QCOMPARE(start, 2);
+            QCOMPARE(end, 4);
+            text->setCursorPosition(1);
+            QCOMPARE(text->cursorPosition(), 1);
+            accessible->editableTextInterface()->replaceText(0, 1, "34");
+            QCOMPARE(field->text(), QString("34 12"));
+            accessible->editableTextInterface()->insertText(5, "5");
+            QCOMPARE(field->text(), QString("34 125"));
+            accessible->editableTextInterface()->deleteText(2, 3);
+            QCOMPARE(field->text(), QString("34125"));
+            const QRect rect = text->characterRect(2);
+            QVERIFY(rect.isValid());
+            QCOMPARE(text->offsetAtPoint(QPoint(rect.left() + 1, rect.center().y())), 2);
+        }
+    }
+
     void everyControlHasAnAccessibleName()
     {
         const QList<QWidget*> widgets = form->findChildren<QWidget*>();
@@ -392,6 +525,32 @@ private slots:
         QCOMPARE(name(form->SpinEdit1), QString("Count"));
         QCOMPARE(name(form->Button1), QString("Make"));
         QCOMPARE(name(form->Memo2), QString("Objects list"));
+    }
+
+    void partsWithoutTextAreNamedAndDescribed()
+    {
+        const auto accessible = [](QWidget* widget) {
+            return QAccessible::queryAccessibleInterface(widget);
+        };
+        QCOMPARE(form->Button7->text(), QString("<"));
+        QCOMPARE(accessible(form->Button7)->text(QAccessible::Name), QString("Carry over"));
+        QVERIFY(accessible(form->Button7)
+                    ->text(QAccessible::Description)
+                    .contains("the end becomes the next start"));
+        for (TSpinEdit* spin : {form->SpinEdit1, form->SpinEdit2}) {
+            QCOMPARE(accessible(spin->upButton())->text(QAccessible::Name), QString("Up"));
+            QCOMPARE(accessible(spin->downButton())->text(QAccessible::Name), QString("Down"));
+            QCOMPARE(accessible(spin->upButton())->text(QAccessible::Description),
+                     QString("Adds 1 to the value"));
+            QCOMPARE(accessible(spin->downButton())->text(QAccessible::Description),
+                     QString("Subtracts 1 from the value"));
+            // Pressed through the interface, as a screen reader presses them.
+            spin->setText("5");
+            accessible(spin->upButton())
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(spin->text(), QString("6"));
+        }
     }
 
     void errorBoxShowsMarkupAsTyped()

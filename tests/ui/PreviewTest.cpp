@@ -6,6 +6,7 @@
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -295,6 +297,108 @@ private slots:
         QTest::mouseDClick(canvas, Qt::LeftButton, {}, from);
         QVERIFY(!canvas->userMoved());
         QCOMPARE(canvas->mapping().scale(), fitted / 3);
+    }
+
+    void keysZoomPanFitAndClose()
+    {
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        PreviewCanvas* canvas = preview->canvas();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{101});
+        settle(preview);
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        QCOMPARE(QApplication::focusWidget(), canvas);
+        const double fitted = canvas->mapping().scale();
+        const auto centre = [canvas] { return canvas->mapping().centre(); };
+
+        struct Key {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            double scale;  // times the fitted scale
+            double across; // the centre's move in pixels: right, up
+            double up;
+        };
+        const double stepX = canvas->plotRect().width() * 0.1;
+        const double stepY = canvas->plotRect().height() * 0.1;
+        const Key keys[] = {
+            {Qt::Key_Plus, Qt::NoModifier, 1.25, 0, 0},
+            {Qt::Key_Equal, Qt::NoModifier, 1.25 * 1.25, 0, 0},
+            {Qt::Key_Minus, Qt::NoModifier, 1.25, 0, 0},
+            {Qt::Key_Minus, Qt::KeypadModifier, 1, 0, 0},
+            {Qt::Key_Plus, Qt::KeypadModifier, 1.25, 0, 0},
+            {Qt::Key_Right, Qt::NoModifier, 1.25, stepX, 0},
+            {Qt::Key_Left, Qt::NoModifier, 1.25, 0, 0},
+            {Qt::Key_Up, Qt::NoModifier, 1.25, 0, stepY},
+            {Qt::Key_Down, Qt::NoModifier, 1.25, 0, 0},
+            {Qt::Key_Down, Qt::NoModifier, 1.25, 0, -stepY},
+        };
+        const vondrel::WorldPoint start = centre();
+        for (const Key& key : keys) {
+            QTest::keyClick(canvas, static_cast<Qt::Key>(key.key), key.modifiers);
+            const double scale = canvas->mapping().scale();
+            QVERIFY2(std::abs(scale / (fitted * key.scale) - 1) < 1e-9,
+                     qPrintable(QString("key %1: scale %2").arg(key.key).arg(scale / fitted)));
+            QVERIFY(std::abs((centre().x - start.x) * scale - key.across) < 1e-6);
+            QVERIFY(std::abs((centre().y - start.y) * scale - key.up) < 1e-6);
+            QVERIFY(canvas->userMoved());
+        }
+        QTest::keyClick(canvas, Qt::Key_Home);
+        QVERIFY(!canvas->userMoved());
+        QCOMPARE(canvas->mapping().scale(), fitted);
+
+        // Esc closes, and so does Ctrl+W when the focus is on the window's button.
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        QTRY_VERIFY(!preview->isVisible());
+        QVERIFY(openPreview());
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        preview->findChild<QPushButton*>("PreviewSave")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!preview->isVisible());
+        QVERIFY(form->isVisible());
+    }
+
+    void drawingDescribedForAssistiveTechnology()
+    {
+        form->Edit5->setText("pine");
+        form->SpinEdit1->setText("2");
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(preview->canvas()->scan().objects.size(), std::size_t{101});
+        settle(preview);
+        QAccessibleInterface* drawing = QAccessible::queryAccessibleInterface(preview->canvas());
+        QCOMPARE(drawing->role(), QAccessible::Chart);
+        QVERIFY(!drawing->text(QAccessible::Name).isEmpty());
+        const QString status = preview->findChild<QLabel*>("PreviewStatus")->text();
+        QVERIFY(status.startsWith("101 objects, 0 other lines; X from 0 to 1000"));
+        QCOMPARE(drawing->text(QAccessible::Description), status);
+
+        // The legend read as text, one line a name, most frequent first.
+        const std::vector<vondrel::LegendEntry> legend = preview->canvas()->legend();
+        QCOMPARE(legend.size(), std::size_t{2});
+        QStringList entries;
+        for (const vondrel::LegendEntry& entry : legend)
+            entries << QString::fromStdString(entry.name) + ": " + QString::number(entry.count);
+        const QString expected = entries.join('\n');
+        QAccessibleTextInterface* text = drawing->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), expected);
+        int start = -1, end = -1;
+        QCOMPARE(
+            text->textAtOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end),
+            expected.mid(expected.indexOf('\n') + 1));
+        QCOMPARE(end, text->characterCount());
+        QCOMPARE(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
+                 QString::fromStdString(legend[0].name));
+
+        // It follows the list: after "Clear" nothing is left to describe.
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTRY_COMPARE(drawing->text(QAccessible::Description), QString("0 objects, 0 other lines"));
+        QCOMPARE(text->characterCount(), 0);
     }
 
     void legendOfThreeNamesWithDisplacement()

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -575,6 +577,8 @@ private slots:
         QCOMPARE(spin->text(), QString("abc"));
     }
 
+    void windowFitsTheScreen();
+
     void makeList_data();
     void makeList();
     void makeListLowersTheCount();
@@ -584,8 +588,32 @@ private slots:
     void makeListFromFileErrors_data();
     void makeListFromFileErrors();
     void realOpenDialog();
+    void listNamedAtStart_data();
+    void listNamedAtStart();
     void wallClearer();
 };
+
+// Run on screens of several sizes (the tests register it for each): the window keeps its place
+// where the screen has room, and otherwise moves, and shrinks only where it must, to show whole.
+void TForm1Test::windowFitsTheScreen()
+{
+    const QRect area = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QString("%1x%2+%3+%4 is cut off")
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())));
+    const std::map<std::pair<int, int>, QRect> expected = {
+        {{1280, 1024}, QRect(232, 187, 870, 670)},
+        {{1366, 768}, QRect(232, 98, 870, 670)},
+        {{800, 600}, QRect(0, 0, 800, 600)},
+    };
+    const auto found = expected.find({area.width(), area.height()});
+    if (found == expected.end())
+        QSKIP("no expected place for this screen");
+    QCOMPARE(frame, found->second);
+}
 
 void TForm1Test::makeList_data()
 {
@@ -736,6 +764,55 @@ void TForm1Test::realOpenDialog()
     QVERIFY(boxes.empty());
     QCOMPARE(form->Memo2->text(), QString("birch\r\n"));
     QCOMPARE(form->OpenDialog1->fileName(), path);
+}
+
+void TForm1Test::listNamedAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file is written
+    QTest::newRow("a list") << "trees.qvl" << QByteArray("2\r\npine\r\nyoung birch\r\n");
+    QTest::newRow("missing file") << "missing.qvl" << QByteArray();
+    QTest::newRow("3names") << "bad.qvl" << QByteArray("3names\r\na\r\n");
+}
+
+// A file named when the program starts is read as "Make list from file" reads the file picked in
+// its dialog: the same labels, names and messages, and the dialog offers it next.
+void TForm1Test::listNamedAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = bytes.isEmpty() ? files.filePath(name) : writeFile(name, bytes);
+    struct Seen {
+        QString label12, label13, memo2, dialogPath;
+        QStringList boxes;
+    };
+    const auto seen = [this] {
+        Seen result{form->Label12->text(),
+                    form->Label13->text(),
+                    form->Memo2->text(),
+                    form->OpenDialog1->fileName(),
+                    {}};
+        for (const BoxSeen& box : boxes)
+            result.boxes << box.text;
+        return result;
+    };
+
+    answerDialog({path});
+    click(form->Button4);
+    const Seen picked = seen();
+    init(); // a new window, as at start
+    // Named relative to the working directory, as from a shell.
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(files.path());
+    form->openObjectsList(name);
+    QDir::setCurrent(folder);
+    const Seen named = seen();
+    QCOMPARE(named.label12, path);
+    QCOMPARE(named.label13, picked.label13);
+    QCOMPARE(named.memo2, picked.memo2);
+    QCOMPARE(named.boxes, picked.boxes);
+    QCOMPARE(named.dialogPath, picked.dialogPath);
+    QVERIFY(named.boxes.isEmpty() == (name == "trees.qvl"));
 }
 
 void TForm1Test::wallClearer()

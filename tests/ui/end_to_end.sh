@@ -98,6 +98,60 @@ if text != expected:
 print("AT-SPI reads the 101 lines of Result, %d characters" % len(text))
 PY
 
+# A screen reader asks for the word, sentence and line at the caret after each typed key. Typed at
+# the end of the result box and of Dist From, each question is answered within a second and the
+# window goes on answering.
+click $((16 + 8 + 200)) $((256 + 16 + 150)) # the result box
+xdotool key ctrl+End
+xdotool type --delay 20 "pine oak"
+click $((16 + 72 + 60)) $((16 + 32 + 10)) # Dist From
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "0.0"
+sleep 0.3
+timeout 60 /usr/bin/python3 - <<'PY' || fail "the text at the caret is not answered through AT-SPI"
+import sys, time
+import pyatspi
+
+def find(node, name, depth=0):
+    if node is None or depth > 30:
+        return None
+    try:
+        if node.getRoleName() == "text" and node.name == name:
+            return node
+        for i in range(node.childCount):
+            found = find(node.getChildAtIndex(i), name, depth + 1)
+            if found is not None:
+                return found
+    except Exception:
+        return None
+    return None
+
+app = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "vondrel")
+asked = [("word", pyatspi.TEXT_BOUNDARY_WORD_START), ("sentence", pyatspi.TEXT_BOUNDARY_SENTENCE_START),
+         ("line", pyatspi.TEXT_BOUNDARY_LINE_START)]
+expected = {"Result": ["oak", "pine oak", "pine oak"], "Dist From": ["0", "0.0", "0.0"]}
+for name, pieces in expected.items():
+    text = find(app, name).queryText()
+    end = text.characterCount
+    if text.caretOffset != end:
+        sys.exit("%s: the caret is at %d, the end at %d" % (name, text.caretOffset, end))
+    for (kind, boundary), piece in zip(asked, pieces):
+        started = time.monotonic()
+        answer = text.getTextAtOffset(end, boundary)
+        took = time.monotonic() - started
+        if took > 1.0:
+            sys.exit("%s: the %s at the end took %.1f s" % (name, kind, took))
+        if (answer[0], answer[2]) != (piece, end) or answer[1] != end - len(piece):
+            sys.exit("%s: the %s at the end is %r" % (name, kind, answer))
+        print("%s: the %s at the end, %r, in %.3f s" % (name, kind, answer[0], took))
+# Still answering: the loop that Qt's own search spins in would hold every later question.
+started = time.monotonic()
+value = find(app, "Dist From").queryText().getText(0, -1)
+if value != "0.0" or time.monotonic() - started > 1.0:
+    sys.exit("the window does not answer afterwards: %r" % value)
+print("the window answers afterwards")
+PY
+
 # The context menu of the result box, screenshot taken while it is open.
 memo_x=$((16 + 8 + 200)) memo_y=$((256 + 16 + 150))
 xdotool mousemove --sync $((X + memo_x)) $((Y + memo_y)) click 3
