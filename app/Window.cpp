@@ -16,7 +16,7 @@ namespace {
 QIcon programIcon()
 {
     QIcon icon;
-    for (const char* size : {"16", "32", "48", "256"})
+    for (const char* size : {"48", "256"})
         icon.addFile(QString(":/icons/%1/" VONDREL_APP_ID ".png").arg(size));
     return icon;
 }

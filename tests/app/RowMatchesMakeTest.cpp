@@ -147,15 +147,21 @@ private slots:
             const Made window = byWindow(rowCase);
             const Made commandLine = byCommandLine(rowCase);
             QVERIFY2(window.lines == commandLine.lines, rowCase.name);
-            QVERIFY2(window.error == commandLine.error,
-                     qPrintable(QString(rowCase.name) + ": " + window.error + " / " +
-                                commandLine.error));
+            // The command line names the option a field's message is about ahead of the box's
+            // text; the text itself is the same.
+            const bool sameText =
+                commandLine.error == window.error ||
+                (commandLine.error.startsWith("--") && commandLine.error.endsWith(": " + window.error));
+            QVERIFY2(sameText, qPrintable(QString(rowCase.name) + ": " + window.error + " / " +
+                                          commandLine.error));
         }
         // The cases do reach what they compare.
         const Made overflow = byCommandLine(cases[3]);
         QCOMPARE(overflow.error, QString("Floating point overflow."));
         QCOMPARE(overflow.lines.count("\r\n"), 10);
         QVERIFY(byCommandLine(cases[1]).lines.contains("old\xC3\xA9 oak \r\n"));
+        QCOMPARE(byCommandLine(cases[4]).error,
+                 QString("--to: '1000,5' is not a valid floating point value."));
     }
 };
 
