@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
 #include "app/Window.h"
+#include "cli/CommandLine.h"
 #include "core/Version.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ int runWindow(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     setApplicationMetadata();
-    if (vondrel::wantsCommandLine(argc))
+    if (vondrel::wantsCommandLine(argc, argv))
         return vondrel::runCommandLine(argc, argv);
     return runWindow(argc, argv);
 }

@@ -362,9 +362,8 @@ TEST(CommandLine, UsageErrors)
         {{"walls", "a.txt", "b.txt"}, {}, usage("Unexpected argument 'b.txt'.", "walls"), 2},
         {{"walls", "a.txt", "--output"}, {}, usage("Missing value after '--output'.", "walls"), 2},
         {{"walls", "a.txt", "--lf"}, {}, usage("Unknown option 'lf'.", "walls"), 2},
-        {{"rows"}, {}, usage("Unknown command 'rows'.", ""), 2},
-        {{"--to", "5"}, {}, usage("Unknown option 'to'.", ""), 2},
-        {{"--"}, {}, usage("Missing the command.", ""), 2},
+        {{"-h", "-x"}, {}, usage("Unknown option 'x'.", ""), 2},
+        {{"-v", "--to", "5"}, {}, usage("Unknown option 'to'.", ""), 2},
         // Usage is checked before anything runs: a bad value further on is not reached.
         {{"row", "--from", "x", "--foo"}, {}, usage("Unknown option 'foo'.", "row"), 2},
     });
@@ -385,6 +384,7 @@ TEST(CommandLine, HelpAndVersion)
 {
     const std::string version = "vondrel " + std::string(kVersion) + "\n";
     expectRuns({{{"--version"}, version},
+                {{"-v"}, version},
                 {{"row", "--version"}, version},
                 {{"walls", "--version"}, version}});
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{

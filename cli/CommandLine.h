@@ -1,6 +1,7 @@
 #pragma once
-// The program's command line. Without arguments the program opens its window; with any, it runs
-// one of these without a display and returns the exit status:
+// The program's command line. The program runs one of its commands without a display when its
+// first argument names one, or asks for help or the version; anything else (no argument, a file
+// to open, Qt's own options) opens the window:
 //
 //   vondrel row [options]               one row's placement lines (see writeRow)
 //   vondrel walls FILE [--output OUT]   the wall clearer, into wall2.txt beside FILE or into OUT
@@ -9,16 +10,13 @@
 // Option values are the texts typed into the window's fields. Exit status 0 on success; 1 when
 // the command ends with an error, whose message goes to standard error as the error box shows
 // it, after the output made before it; 2 for a command line that cannot be run (an unknown
-// command or option, a missing value, options that exclude each other, a seed or separator out of
-// range), with a short usage line.
+// option, a missing value, options that exclude each other, a seed or separator out of range),
+// with a short usage line.
 
 namespace vondrel {
 
 /// True when the arguments ask for the command line rather than the window.
-inline bool wantsCommandLine(int argc)
-{
-    return argc > 1;
-}
+bool wantsCommandLine(int argc, char* argv[]);
 
 /// Runs the command line in a QCoreApplication made here; the application's name and version
 /// must be set before.

@@ -1,0 +1,11 @@
+#pragma once
+// The commands of the command line, in the order the program's help lists them.
+
+#include "cli/OptionReader.h"
+
+namespace vondrel::cli {
+
+const Command& rowCommand();
+const Command& wallsCommand();
+
+} // namespace vondrel::cli
