@@ -38,17 +38,21 @@ public:
 
     void put(Point p) { m_cells[cellOf(p)] = p; }
 
-    /// True when no point lies closer than minDistance to p.
+    /// True when no point lies closer than minDistance to p. The nearest cells come first, where
+    /// a point that is too close is most often found; the corners of the 5 x 5 block are too far.
     bool roomFor(Point p) const
     {
-        const Point* row = m_cells.data() + cellOf(p) - 2 * m_columns - 2;
-        for (int y = 0; y < 5; ++y, row += m_columns) {
-            for (int x = 0; x < 5; ++x) {
-                const double dx = row[x].x - p.x;
-                const double dy = row[x].y - p.y;
-                if (dx * dx + dy * dy < m_limit)
-                    return false;
-            }
+        static constexpr int kOffsets[][2] = {{0, 0},  {-1, 0},  {1, 0},  {0, -1}, {0, 1}, {-1, -1},
+                                              {1, -1}, {-1, 1},  {1, 1},  {-2, 0}, {2, 0}, {0, -2},
+                                              {0, 2},  {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, -2},
+                                              {1, -2}, {-1, 2},  {1, 2}};
+        const Point* center = m_cells.data() + cellOf(p);
+        for (const auto& offset : kOffsets) {
+            const Point& q = center[offset[1] * m_columns + offset[0]];
+            const double dx = q.x - p.x;
+            const double dy = q.y - p.y;
+            if (dx * dx + dy * dy < m_limit)
+                return false;
         }
         return true;
     }
@@ -70,6 +74,50 @@ private:
     std::int64_t m_rows = 0;
     std::vector<Point> m_cells;
 };
+
+/// Candidates of one active point stand on a circle just outside minDistance, kTries of them
+/// evenly spread, the first at one of kTurns random turns (Roberts' variant of Bridson's method:
+/// the set is the same in kind, denser, and one draw serves all tries). The directions are worked
+/// out by the compiler from series, not by the system's sine and cosine, whose last bit may
+/// differ from one library to another.
+constexpr int kTurns = 128;
+constexpr int kDirections = kTries * kTurns;
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+/// sin and cos of x in [0, pi / 2] from their series, to double precision.
+constexpr Point sineCosine(double x)
+{
+    double sine = 0, cosine = 0, term = x, cosTerm = 1;
+    for (int n = 1; n < 40; n += 2) {
+        sine += term;
+        cosine += cosTerm;
+        term = -term * x * x / ((n + 1) * (n + 2));
+        cosTerm = -cosTerm * x * x / (n * (n + 1));
+    }
+    return {cosine, sine};
+}
+
+struct Directions {
+    Point unit[kDirections];
+};
+
+constexpr Directions makeDirections()
+{
+    Directions table{};
+    constexpr int quarter = kDirections / 4;
+    static_assert(kDirections % 4 == 0);
+    for (int i = 0; i < quarter; ++i) {
+        const Point p = sineCosine(kTwoPi * i / kDirections);
+        table.unit[i] = p;
+        table.unit[i + quarter] = {-p.y, p.x};
+        table.unit[i + 2 * quarter] = {-p.x, -p.y};
+        table.unit[i + 3 * quarter] = {p.y, -p.x};
+    }
+    return table;
+}
+
+constexpr Directions kDirectionTable = makeDirections();
 
 } // namespace
 
@@ -110,26 +158,16 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
         }
     }
 
-    // A candidate is drawn in the square around the active point and kept when it lies between
-    // minDistance and twice that: uniform over the ring without a sine or cosine, whose last bit
-    // may differ from one system's library to another's.
-    const long double reach = 2.0L * minDistance;
-    const long double inner = static_cast<long double>(minDistance) * minDistance;
-    const long double outer = reach * reach;
+    // Just outside: a candidate's distance must not round below minDistance.
+    const double radius = minDistance * (1 + 0x1p-20);
     while (!active.empty() && points.size() < wanted) {
-        // The newest active point, not a random one: the search stays among cells still in the
-        // cache, and the set is the same in kind.
         const Point from = points[active.back()];
+        const std::uint32_t turn = random.nextIndex(kTurns);
         bool placed = false;
-        for (int tries = 0; tries < kTries && !placed;) {
-            const long double dx = (2 * random.nextFraction() - 1) * reach;
-            const long double dy = (2 * random.nextFraction() - 1) * reach;
-            const long double squared = dx * dx + dy * dy;
-            if (squared < inner || squared > outer)
-                continue;
-            ++tries;
-            const Point candidate{static_cast<double>(from.x + dx),
-                                  static_cast<double>(from.y + dy)};
+        for (int tries = 0; tries < kTries && !placed; ++tries) {
+            const Point unit =
+                kDirectionTable.unit[turn + static_cast<std::uint32_t>(tries) * kTurns];
+            const Point candidate{from.x + unit.x * radius, from.y + unit.y * radius};
             // The box first: the grid has no cells beyond it.
             if (candidate.x >= area.minX() && candidate.x <= area.maxX() &&
                 candidate.y >= area.minY() && candidate.y <= area.maxY() &&
