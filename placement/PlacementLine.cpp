@@ -20,6 +20,11 @@ static_assert(kAfterYRoom >= kBeforeAngle.size() + kMaxCoordinateLength + kAfter
 PlacementLineWriter::PlacementLineWriter(double angle, std::string_view decimalSeparator)
     : m_separator(decimalSeparator)
 {
+    setAngle(angle);
+}
+
+void PlacementLineWriter::setAngle(double angle)
+{
     m_afterY = kBeforeAngle;
     m_afterY += formatCoordinate(angle, m_separator);
     m_afterY += kAfterAngle;

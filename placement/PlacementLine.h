@@ -17,6 +17,9 @@ class PlacementLineWriter {
 public:
     PlacementLineWriter(double angle, std::string_view decimalSeparator);
 
+    /// The angle of the lines from now on.
+    void setAngle(double angle);
+
     /// The line for one object followed by CR LF; the view stays valid until the next call.
     std::string_view line(double x, double y, std::string_view name);
     /// The same with an angle of its own instead of the writer's.

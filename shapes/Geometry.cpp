@@ -92,13 +92,6 @@ std::size_t Path::segmentFrom(std::size_t hint, double distance) const
     return hint;
 }
 
-Point Path::pointOn(const Segment& segment, double distance)
-{
-    const double t = (distance - segment.startDistance) / segment.length;
-    return {segment.start.x + t * (segment.end.x - segment.start.x),
-            segment.start.y + t * (segment.end.y - segment.start.y)};
-}
-
 Point Path::pointAt(double distance) const
 {
     if (m_segments.empty())

@@ -53,7 +53,12 @@ public:
     /// The segment for a distance, found from a segment at or before it: walking forward costs
     /// nothing for distances that grow.
     std::size_t segmentFrom(std::size_t hint, double distance) const;
-    static Point pointOn(const Segment& segment, double distance);
+    static Point pointOn(const Segment& segment, double distance)
+    {
+        const double t = (distance - segment.startDistance) / segment.length;
+        return {segment.start.x + t * (segment.end.x - segment.start.x),
+                segment.start.y + t * (segment.end.y - segment.start.y)};
+    }
 
 private:
     std::vector<Segment> m_segments;

@@ -52,9 +52,9 @@ private:
     long double m_width = 0;
 };
 
-double distanceOf(long double offset, std::uint64_t k, long double spacing)
+double distanceOf(double offset, std::uint64_t k, double spacing)
 {
-    return storeDouble(offset + static_cast<long double>(k) * spacing);
+    return offset + static_cast<double>(k) * spacing;
 }
 
 void checkCount(std::uint64_t count, std::string_view what)
@@ -91,16 +91,6 @@ std::string tooManyObjectsMessage(std::string_view what, std::uint64_t count)
            (count > kMaxShapeObjects + 1 ? "about " + std::to_string(count)
                                          : "more than " + std::to_string(kMaxShapeObjects)) +
            " objects, more than the " + std::to_string(kMaxShapeObjects) + " one command may place";
-}
-
-double PathPositions::at(std::uint64_t k) const
-{
-    if (lastOnEnd && k + 1 == count)
-        return length;
-    const double distance = distanceOf(offset, k, spacing);
-    if (closed && distance >= length)
-        return storeDouble(static_cast<long double>(distance) - length);
-    return distance;
 }
 
 PathPositions planPath(const Path& path, const PathRequest& request)
@@ -174,6 +164,11 @@ void placePath(const PathRequest& request, std::span<const std::string> names,
     NameDraw nameDraw(names);
     const auto& segments = path.segments();
     std::size_t segment = 0;
+    // Without a random turn the angle changes only from one segment to the next: the writer
+    // keeps it, written once, as the row's does.
+    const bool anglePerSegment = request.alongPath && !request.look.randomAngle;
+    const bool anglePerObject = request.alongPath && request.look.randomAngle;
+    std::size_t angleSegment = segments.size();
     for (std::uint64_t k = 0; k < plan.count; ++k) {
         const double distance = plan.at(k);
         if (distance < segments[segment].startDistance)
@@ -185,9 +180,19 @@ void placePath(const PathRequest& request, std::span<const std::string> names,
         const Point onPath = plan.lastOnEnd && k + 1 == plan.count ? segments.back().end
                                                                    : Path::pointOn(on, distance);
         const Point at = look.displace(onPath, random);
-        const std::optional<double> heading =
-            request.alongPath ? std::optional<double>(on.heading) : std::nullopt;
-        sink(writer.line(at.x, at.y, look.angle(heading, random), name));
+        if (anglePerSegment) {
+            if (segment != angleSegment) {
+                writer.setAngle(look.angle(on.heading, random));
+                angleSegment = segment;
+            }
+            sink(writer.line(at.x, at.y, name));
+        } else if (anglePerObject || request.look.randomAngle) {
+            const std::optional<double> heading =
+                anglePerObject ? std::optional<double>(on.heading) : std::nullopt;
+            sink(writer.line(at.x, at.y, look.angle(heading, random), name));
+        } else {
+            sink(writer.line(at.x, at.y, name));
+        }
     }
 }
 

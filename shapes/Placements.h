@@ -1,8 +1,8 @@
 #pragma once
 // Objects along a path and scattered over an area, each line as the row writes it.
 //
-// Along a path, positions are offset + k * spacing, worked at extended precision and stored as
-// doubles (multiplied, never summed, so that a long path does not drift):
+// Along a path, positions are offset + k * spacing in double precision (multiplied, never summed,
+// so that a long path does not drift):
 // - interval D: k = 0, 1, ... while the position is at most the length L; on a closed path while
 //   k * D stays below L, so that the start is not taken twice;
 // - fit D: the spacing is (L - offset) / n, n = round((L - offset) / D) but at least 1, and the
@@ -70,7 +70,13 @@ struct PathPositions {
     bool closed = false;
     bool lastOnEnd = false; ///< the last object stands exactly on the end
     /// The distance of object k, within [0, length].
-    double at(std::uint64_t k) const;
+    double at(std::uint64_t k) const
+    {
+        if (lastOnEnd && k + 1 == count)
+            return length;
+        const double distance = offset + static_cast<double>(k) * spacing;
+        return closed && distance >= length ? distance - length : distance;
+    }
 };
 
 PathPositions planPath(const Path& path, const PathRequest& request);
