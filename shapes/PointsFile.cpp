@@ -13,8 +13,9 @@ bool isBlank(char c)
 }
 
 /// A file of line feeds alone is one line to the text reader, which ends lines at carriage
-/// returns; it is held whole, up to this many bytes, and split here.
-constexpr std::size_t kReaderLineLimit = std::size_t{256} << 20;
+/// returns; it is held whole, up to this many bytes (some 700,000 points), and split here. The
+/// reader sets this much room aside for a line that crosses its buffer's edge.
+constexpr std::size_t kReaderLineLimit = std::size_t{16} << 20;
 
 class RingCollector {
 public:
