@@ -85,13 +85,6 @@ Path::Path(const std::vector<Point>& points, bool closed)
     m_length = storeDouble(at);
 }
 
-std::size_t Path::segmentFrom(std::size_t hint, double distance) const
-{
-    while (hint + 1 < m_segments.size() && m_segments[hint + 1].startDistance <= distance)
-        ++hint;
-    return hint;
-}
-
 Point Path::pointAt(double distance) const
 {
     if (m_segments.empty())

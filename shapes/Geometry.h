@@ -52,7 +52,12 @@ public:
     const std::vector<Segment>& segments() const { return m_segments; }
     /// The segment for a distance, found from a segment at or before it: walking forward costs
     /// nothing for distances that grow.
-    std::size_t segmentFrom(std::size_t hint, double distance) const;
+    std::size_t segmentFrom(std::size_t hint, double distance) const
+    {
+        while (hint + 1 < m_segments.size() && m_segments[hint + 1].startDistance <= distance)
+            ++hint;
+        return hint;
+    }
     static Point pointOn(const Segment& segment, double distance)
     {
         const double t = (distance - segment.startDistance) / segment.length;
