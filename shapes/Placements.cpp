@@ -87,10 +87,12 @@ std::uint64_t countUpTo(double offset, double spacing, double limit, bool limitI
 
 std::string tooManyObjectsMessage(std::string_view what, std::uint64_t count)
 {
-    return "This " + std::string(what) + " would place " +
-           (count > kMaxShapeObjects + 1 ? "about " + std::to_string(count)
-                                         : "more than " + std::to_string(kMaxShapeObjects)) +
-           " objects, more than the " + std::to_string(kMaxShapeObjects) + " one command may place";
+    const std::string most = std::to_string(kMaxShapeObjects);
+    if (count > kMaxShapeObjects + 1)
+        return "This " + std::string(what) + " would place about " + std::to_string(count) +
+               " objects, more than the " + most + " one command may place";
+    return "This " + std::string(what) + " would place more than the " + most +
+           " objects one command may place";
 }
 
 PathPositions planPath(const Path& path, const PathRequest& request)
@@ -153,10 +155,9 @@ void placePath(const PathRequest& request, std::span<const std::string> names,
                PlacementRandom& random, std::string_view decimalSeparator,
                const ShapeLineSink& sink)
 {
-    const Path path(request.points, request.closed);
-    const std::size_t needed = 2;
-    if (request.points.size() < needed)
+    if (request.points.size() < 2)
         throw ShapeError("A path needs at least 2 points");
+    const Path path(request.points, request.closed);
     const LookDraw look(request.look);
     const PathPositions plan = planPath(path, request);
 

@@ -497,8 +497,7 @@ TEST(CommandLine, PathAndScatterErrors)
         {{"scatter", "--point", "0:0", "--point", "9:0", "--point", "0:9", "--min-distance", "-1"}, {},
          failure("Minimum distance must be above 0."), 1},
         {{"scatter", "--point", "0:0", "--point", "5000:0", "--point", "0:5000", "--min-distance", "1"}, {},
-         failure("This area would place more than 1000000 objects, more than the 1000000 one command "
-                 "may place."), 1},
+         failure("This area would place more than the 1000000 objects one command may place."), 1},
         {{"path", "--point", "0:0", "--point", "1:0"}, {},
          usage("Missing the spacing: give --interval TEXT or --number TEXT.", "path"), 2},
         {{"path", "--point", "0:0", "--point", "1:0", "--interval", "1", "--number", "2"}, {},
