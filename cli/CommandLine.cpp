@@ -1,7 +1,9 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Commands.h"
+#include "cli/Subject.h"
 #include "core/Errors.h"
+#include "core/FileSystem.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +13,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vondrel {
 namespace {
@@ -42,6 +48,43 @@ void print(std::FILE* stream, const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+/// Help texts fit a terminal of this many columns.
+constexpr qsizetype kColumns = 80;
+
+/// head, then text from head's column on, its words wrapped to kColumns with every further line
+/// indented to that column; a head too wide for the column puts the text on the next line.
+QString withHangingText(const QString& head, qsizetype column, const QString& text)
+{
+    QString result = head.isEmpty() || head.size() < column ? head.leftJustified(column)
+                                                            : head + '\n' + QString(column, ' ');
+    qsizetype lineLength = column;
+    bool first = true;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (!first && lineLength + 1 + word.size() > kColumns) {
+            result += '\n' + QString(column, ' ');
+            lineLength = column;
+            first = true;
+        }
+        if (!first) {
+            result += ' ';
+            ++lineLength;
+        }
+        result += word;
+        lineLength += word.size();
+        first = false;
+    }
+    return result + '\n';
+}
+
+/// Each paragraph line of text wrapped to kColumns.
+QString wrapped(const QString& text)
+{
+    QString result;
+    for (const QString& line : text.split('\n'))
+        result += line.isEmpty() ? QString("\n") : withHangingText({}, 0, line);
+    return result;
+}
+
 QString optionsHelp(const std::vector<OptionSpec>& options)
 {
     QStringList heads;
@@ -58,8 +101,8 @@ QString optionsHelp(const std::vector<OptionSpec>& options)
     }
     QString text;
     for (std::size_t i = 0; i < options.size(); ++i)
-        text += heads[static_cast<qsizetype>(i)].leftJustified(width + 2) + options[i].description +
-                '\n';
+        text +=
+            withHangingText(heads[static_cast<qsizetype>(i)], width + 2, options[i].description);
     return text;
 }
 
@@ -90,7 +133,7 @@ void runProgramOptions(const OptionReader& options)
 QString helpText(const Command& command)
 {
     if (!command.name.isEmpty())
-        return "Usage: " + command.usage + '\n' + command.description + "\n\n" +
+        return "Usage: " + command.usage + '\n' + wrapped(command.description) + '\n' +
                optionsHelp(command.options);
     qsizetype width = 0;
     for (const Command* each : commands())
@@ -98,16 +141,37 @@ QString helpText(const Command& command)
     QString text = "Usage: " + QString("vondrel").leftJustified(width + 3) + "open the window\n";
     QStringList helps;
     for (const Command* each : commands()) {
-        text += "  or:  " + each->usage.leftJustified(width + 3) + each->summary + '\n';
+        text += withHangingText("  or:  " + each->usage, width + 10, each->summary);
         helps << "'vondrel " + each->name + " --help'";
     }
     const QString last = helps.takeLast();
-    text += "  or:  vondrel --help | --version\n" + command.description + "\n\n" +
-            optionsHelp(command.options) + '\n' + helps.join(", ") + " and " + last +
-            " list the options of each command.\n"
+    text += "  or:  vondrel --help | --version\n" + wrapped(command.description) + '\n' +
+            optionsHelp(command.options) + '\n' +
+            wrapped(helps.join(", ") + " and " + last + " list the options of each command.") +
             "Exit status: 0 if all went well, 1 if the command ended with an error,\n"
             "2 for a command line that cannot be run.\n";
     return text;
+}
+
+/// The GNU layout: the program and its version, the copyright and the terms, the authors.
+QString versionText()
+{
+    return QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion() +
+           "\nCopyright (C) 2026 Quelvane.\n"
+           "All rights reserved. No licence to copy, modify or distribute this program\n"
+           "has been granted yet.\n"
+           "\n"
+           "Written by the Vondrel developers.\n";
+}
+
+/// The message as the error box shows it, and for an error that has no text of its own, the
+/// system's words after it.
+std::string shownMessage(const std::string& message)
+{
+    std::string shown = displayedMessage(message);
+    if (const std::optional<unsigned long> number = otherInOutNumber(message))
+        shown += ' ' + systemErrorText(static_cast<std::uint32_t>(*number));
+    return shown;
 }
 
 /// Standard output is written through stdio by help and version: a failure shows at the flush.
@@ -117,14 +181,13 @@ void flushStandardOutput()
         throw InOutError(inOutMessage(errno, false));
 }
 
-void run(const Command& command, const QStringList& arguments)
+void run(const Command& command, const QStringList& arguments, std::vector<std::string> bytes)
 {
-    const OptionReader options(command, arguments);
+    const OptionReader options(command, arguments, std::move(bytes));
     if (options.isSet("help"))
         print(stdout, helpText(command));
     else if (options.isSet("version"))
-        print(stdout, QCoreApplication::applicationName() + ' ' +
-                          QCoreApplication::applicationVersion() + '\n');
+        print(stdout, versionText());
     else
         command.run(options);
 }
@@ -145,15 +208,18 @@ int runCommandLine(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
+    std::vector<std::string> bytes(argv, argv + argc);
     const Command* command = commandNamed(arguments.value(1));
-    if (command)
+    if (command) {
         arguments.removeAt(1);
-    else
+        bytes.erase(bytes.begin() + 1);
+    } else {
         command = &programCommand();
+    }
     QString failure;
     try {
-        run(*command, arguments);
-        flushStandardOutput();
+        run(*command, arguments, std::move(bytes));
+        cli::about(cli::kStandardOutput, flushStandardOutput);
         return 0;
     } catch (const UsageError& error) {
         print(stderr, "vondrel: " + error.message + '\n');
@@ -165,8 +231,10 @@ int runCommandLine(int argc, char* argv[])
         return kUsage;
     } catch (const std::bad_alloc&) {
         failure = QString::fromStdString(displayedMessage("Out of memory"));
+    } catch (const cli::SubjectError& error) {
+        failure = QString::fromStdString(error.subject() + ": " + shownMessage(error.what()));
     } catch (const std::exception& error) {
-        failure = QString::fromStdString(displayedMessage(error.what()));
+        failure = QString::fromStdString(shownMessage(error.what()));
     }
     print(stderr, "vondrel: " + failure + '\n');
     return kFailure;

@@ -13,7 +13,8 @@ std::vector<std::string> namesFor(const std::vector<std::string>& names,
 {
     ObjectsList list;
     if (!listPath.empty()) {
-        TextReader file(listPath);
+        TextReader file =
+            listPath == "-" ? TextReader(File::standardInput()) : TextReader(listPath);
         readObjectsList(file, list);
     } else {
         // The list's own count takes the low 8 bits, which would make 256 names none at all.

@@ -12,7 +12,8 @@
 namespace vondrel {
 
 /// The lines' names as the window's list gives them, from the given names (at most the 50 the
-/// objects list holds, else ListError) or, when listPath is not empty, from that objects list file.
+/// objects list holds, else ListError) or, when listPath is not empty, from that objects list file
+/// ("-" for the standard input).
 std::vector<std::string> namesFor(const std::vector<std::string>& names,
                                   const std::string& listPath);
 

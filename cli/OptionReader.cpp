@@ -1,8 +1,14 @@
 #include "cli/OptionReader.h"
 
+#include "cli/Subject.h"
+
 #include <QCommandLineOption>
 #include <QFile>
 #include <QLocale>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace vondrel::cli {
 
@@ -13,7 +19,7 @@ std::vector<OptionSpec> namesOptions()
 {
     return {
         {{"name"}, "TEXT", "a name for the objects list (repeatable, in order)"},
-        {{"list"}, "FILE", "read the objects list from an objects list file instead"},
+        {{"list"}, "FILE", "read the objects list from FILE; - is standard input"},
     };
 }
 
@@ -29,8 +35,15 @@ std::vector<OptionSpec> outputOptions()
     };
 }
 
-OptionReader::OptionReader(const Command& command, const QStringList& arguments)
-    : m_command(command)
+void warn(const std::string& subject, const std::string& text)
+{
+    const std::string line = "vondrel: " + subject + ": " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+OptionReader::OptionReader(const Command& command, const QStringList& arguments,
+                           std::vector<std::string> bytes)
+    : m_command(command), m_bytes(std::move(bytes))
 {
     for (const OptionSpec& option : command.options)
         m_parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
@@ -61,19 +74,58 @@ void OptionReader::refusePositional() const
         refuse("Unexpected argument '" + positionalArguments().first() + "'.");
 }
 
+std::vector<std::string> OptionReader::valueBytes(const QString& option) const
+{
+    // The parser's rules: "--" ends the options; a long option takes its value after "=" or as
+    // the next argument whatever that is; short options take no value here.
+    std::vector<std::string> values;
+    const std::string wanted = "--" + option.toStdString();
+    for (std::size_t i = 1; i < m_bytes.size(); ++i) {
+        const std::string& argument = m_bytes[i];
+        if (argument == "--")
+            break;
+        if (!argument.starts_with("--"))
+            continue;
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const bool takesValue = std::any_of(
+            m_command.options.begin(), m_command.options.end(), [&name](const OptionSpec& spec) {
+                return !spec.valueName.isEmpty() &&
+                       spec.names.contains(QString::fromStdString(name.substr(2)));
+            });
+        if (!takesValue)
+            continue;
+        const bool attached = equals != std::string::npos;
+        if (!attached && i + 1 >= m_bytes.size())
+            break;
+        const std::string& value = attached ? argument.substr(equals + 1) : m_bytes[++i];
+        if (name == wanted)
+            values.push_back(value);
+    }
+    return values;
+}
+
 std::vector<std::string> OptionReader::names() const
 {
     refuseBoth("name", "list");
-    std::vector<std::string> names;
-    for (const QString& name : m_parser.values("name"))
-        names.push_back(name.toStdString());
+    std::vector<std::string> names = valueBytes("name");
+    for (const std::string& name : names)
+        if (name.find_first_of("\r\n") != std::string::npos)
+            refuse("--name: a name cannot hold a carriage return or a line feed.");
     return names;
 }
 
 std::string OptionReader::listPath() const
 {
     refuseBoth("name", "list");
-    return isSet("list") ? pathOf(value("list")) : std::string();
+    if (!isSet("list"))
+        return {};
+    return value("list") == "-" ? "-" : pathOf(value("list"));
+}
+
+std::string OptionReader::listName() const
+{
+    return value("list") == "-" ? kStandardInput : value("list").toStdString();
 }
 
 std::optional<std::uint32_t> OptionReader::seed() const
@@ -105,7 +157,12 @@ std::string OptionReader::decimalSeparator() const
 
 std::string OptionReader::outputPath() const
 {
-    return isSet("output") ? pathOf(value("output")) : std::string();
+    return isSet("output") && value("output") != "-" ? pathOf(value("output")) : std::string();
+}
+
+std::string OptionReader::outputName() const
+{
+    return outputPath().empty() ? kStandardOutput : value("output").toStdString();
 }
 
 std::string OptionReader::pathOf(const QString& argument)

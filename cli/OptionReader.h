@@ -37,6 +37,9 @@ std::vector<OptionSpec> namesOptions();
 /// --seed, --separator, --lf and --output, then --help and --version.
 std::vector<OptionSpec> outputOptions();
 
+/// Prints a warning about subject on standard error, as "vondrel: SUBJECT: TEXT".
+void warn(const std::string& subject, const std::string& text);
+
 class OptionReader;
 
 struct Command {
@@ -51,8 +54,10 @@ struct Command {
 /// The command's arguments, parsed against its options; usage errors are raised as UsageError.
 class OptionReader {
 public:
-    /// arguments start with the program's name; the command's name is not among them.
-    OptionReader(const Command& command, const QStringList& arguments);
+    /// arguments start with the program's name; the command's name is not among them. bytes are
+    /// the same arguments as the system handed them over, for the values whose bytes matter.
+    OptionReader(const Command& command, const QStringList& arguments,
+                 std::vector<std::string> bytes);
 
     bool isSet(const QString& option) const { return m_parser.isSet(option); }
     QString value(const QString& option) const { return m_parser.value(option); }
@@ -69,22 +74,31 @@ public:
     /// Refuses any positional argument.
     void refusePositional() const;
 
-    /// The --name values in order.
+    /// The --name values in order, as their bytes were given (read as the objects list reads
+    /// names); a name that holds a line end is refused, as it would break its line in two.
     std::vector<std::string> names() const;
-    /// The --list file's path, empty without one.
+    /// The --list file's path, empty without one; "-" is the standard input.
     std::string listPath() const;
+    /// The --list file as messages name it.
+    std::string listName() const;
     std::optional<std::uint32_t> seed() const;
     /// The decimal separator: --separator's, else the locale's, which the window reads at each
     /// "Make" from the same place.
     std::string decimalSeparator() const;
     bool lineFeedOnly() const { return isSet("lf"); }
-    /// The path of --output, empty without one.
+    /// The path of --output, empty without one and for "-", the standard output.
     std::string outputPath() const;
+    /// The --output file as messages name it.
+    std::string outputName() const;
     /// A path as the system takes it.
     static std::string pathOf(const QString& argument);
 
 private:
+    /// The bytes of each value given to the option, in order.
+    std::vector<std::string> valueBytes(const QString& option) const;
+
     const Command& m_command;
+    std::vector<std::string> m_bytes;
     QCommandLineParser m_parser;
 };
 

@@ -54,10 +54,13 @@ void runRow(const OptionReader& options)
     }
     request.names = options.names();
     request.listPath = options.listPath();
+    request.listName = options.listName();
     request.seed = options.seed();
     request.decimalSeparator = options.decimalSeparator();
     request.lineFeedOnly = options.lineFeedOnly();
     request.outputPath = options.outputPath();
+    request.outputName = options.outputName();
+    request.warn = warn;
     writeRow(request);
 }
 

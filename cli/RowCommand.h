@@ -9,6 +9,10 @@
 // The row itself is generateRow's, with its errors; a seed replaces only the clock that the
 // generator reseeds from.
 //
+// On the command line, errors name their subject (see SubjectError): the list file for its own
+// errors, the option of a field that does not convert (matched by its text), --name for too many
+// names, the output for its failures.
+//
 // The output is opened (a file created or emptied) once the row has its first line or has ended
 // without one, so that a row whose fields do not convert leaves an existing file alone. Lines
 // made before an error are written out before the error leaves; a failure to open or write
@@ -17,6 +21,7 @@
 #include "placement/RowGenerator.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +31,17 @@ namespace vondrel {
 struct RowRequest {
     RowFields fields;
     std::vector<std::string> names; ///< the objects list, in order
-    std::string listPath;           ///< an objects list file to read the names from instead
+    /// An objects list file to read the names from instead; "-" for the standard input, which is
+    /// read by the same rules and line bound, whatever kind of file it is.
+    std::string listPath;
+    std::string listName; ///< the list file as messages name it
     std::optional<std::uint32_t> seed;
     std::string decimalSeparator = ".";
     bool lineFeedOnly = false; ///< lines end in LF instead of CR LF
     std::string outputPath;    ///< empty: the standard output
+    std::string outputName;    ///< the output file as messages name it
+    /// Receives a warning about the list file: what it is about, and its text.
+    std::function<void(const std::string& subject, const std::string& text)> warn;
 };
 
 void writeRow(const RowRequest& request);

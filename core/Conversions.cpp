@@ -216,14 +216,14 @@ double convertReal(std::string_view text, std::string_view decimalSeparator)
     case RealStatus::invalid:
         break;
     }
-    throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+    throw ConversionError(quotedText(text) + " is not a valid floating point value");
 }
 
 std::int32_t convertInteger(std::string_view text)
 {
     if (const auto value = parseInteger(text))
         return *value;
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConversionError(quotedText(text) + " is not a valid integer value");
 }
 
 } // namespace vondrel

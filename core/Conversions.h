@@ -17,7 +17,7 @@
 // Any other text, the empty one included, raises ConversionError "'<text>' is not a valid integer
 // value".
 //
-// In both messages <text> is the text exactly as given.
+// In both messages <text> is the text exactly as given, up to the bound of quotedText.
 
 #include <cstdint>
 #include <limits>

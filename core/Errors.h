@@ -2,6 +2,8 @@
 // The errors a command can end with. Each carries the exact text the user sees in the error box
 // (before the box adds its full stop), so code that raises one never formats it twice.
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +48,18 @@ std::string inOutMessage(int error, bool folderMissing);
 
 /// "I/O error <number>": the message for an error that has no text of its own.
 std::string otherInOutMessage(unsigned long number);
+
+/// The number in a message otherInOutMessage made, none for any other message.
+std::optional<unsigned long> otherInOutNumber(std::string_view message);
+
+/// The most characters of a field's or a file's text that a message quotes.
+inline constexpr std::size_t kQuotedLimit = 200;
+
+/// text in single quotes, as messages quote a field or a file's text: whole up to kQuotedLimit
+/// characters, else its first kQuotedLimit characters and "…", so that a file without line ends
+/// does not make a message of its whole size. A character is one UTF-8 sequence where the bytes
+/// hold one, else one byte.
+std::string quotedText(std::string_view text);
 
 /// The message as the user reads it: with a full stop appended when it is not empty and its last
 /// character's code is above that of "." (so "value" and "error 32" get one, "value." and "value)"

@@ -35,6 +35,8 @@ public:
     static File openForReading(const std::string& path);
     /// Creates the file to write, or empties an existing one.
     static File createForWriting(const std::string& path);
+    /// A handle of its own to the standard input, which stays open when this one closes.
+    static File standardInput();
     /// A handle of its own to the standard output, which stays open when this one closes.
     static File standardOutput();
     /// Creates a new file to write in folder ("" for the working directory) under a name that no
@@ -81,6 +83,9 @@ void replaceFile(const std::string& from, const std::string& to);
 
 /// Deletes the file.
 void removeFile(const std::string& path);
+
+/// The system's own words for an error code of this system, as its error texts give them.
+std::string systemErrorText(std::uint32_t code);
 
 /// The message for an error code of this system (errno on POSIX, GetLastError on Windows) met on
 /// path, which tells a missing folder from a missing file where the code alone does not.

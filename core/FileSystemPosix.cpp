@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace vondrel {
@@ -72,6 +73,14 @@ File File::createForWriting(const std::string& path)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         raise(errno, path);
+    return File(fd);
+}
+
+File File::standardInput()
+{
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        raise(errno);
     return File(fd);
 }
 
@@ -171,6 +180,11 @@ void removeFile(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0)
         raise(errno, path);
+}
+
+std::string systemErrorText(std::uint32_t code)
+{
+    return std::strerror(static_cast<int>(code));
 }
 
 } // namespace vondrel

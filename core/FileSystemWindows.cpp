@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <utility>
 
 namespace vondrel {
@@ -88,6 +89,28 @@ std::string fileErrorMessage(std::uint32_t code, const std::string&)
     }
 }
 
+std::string systemErrorText(std::uint32_t code)
+{
+    // A full disk is reported under its POSIX number, as the other systems' messages give it.
+    const DWORD windowsCode = code == ENOSPC ? ERROR_DISK_FULL : code;
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, windowsCode, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words(text ? text : L"", length);
+    LocalFree(text);
+    // The system's texts end with a full stop and a line end.
+    while (!words.empty() &&
+           (words.back() == L'\n' || words.back() == L'\r' || words.back() == L'.'))
+        words.pop_back();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()), bytes.data(),
+                        size, nullptr, nullptr);
+    return bytes;
+}
+
 File File::openForReading(const std::string& path)
 {
     // Others may read the file meanwhile, but not write it. A folder cannot be opened this way.
@@ -107,6 +130,15 @@ File File::createForWriting(const std::string& path)
     if (handle == INVALID_HANDLE_VALUE)
         raiseLastError(path);
     return File(valueOf(handle));
+}
+
+File File::standardInput()
+{
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_INPUT_HANDLE), GetCurrentProcess(),
+                         &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        raiseLastError();
+    return File(valueOf(duplicate));
 }
 
 File File::standardOutput()

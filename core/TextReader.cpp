@@ -22,6 +22,12 @@ TextReader::TextReader(const std::string& path) : m_file(File::openForReading(pa
     m_next = m_end = m_endOfFile = m_buffer.data();
 }
 
+TextReader::TextReader(File file) : m_file(std::move(file))
+{
+    m_buffer.resize(kBufferSize + kLinePadding);
+    m_next = m_end = m_endOfFile = m_buffer.data();
+}
+
 TextReader TextReader::fromBytes(std::string_view bytes)
 {
     TextReader reader;
@@ -36,7 +42,9 @@ TextReader TextReader::fromBytes(std::string_view bytes)
 TextReader::TextReader(TextReader&& other) noexcept
     : m_file(std::move(other.m_file)), m_buffer(std::move(other.m_buffer)), m_next(other.m_next),
       m_end(other.m_end), m_endOfFile(other.m_endOfFile), m_ended(other.m_ended),
-      m_line(other.m_line), m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind))
+      m_line(other.m_line), m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind)),
+      m_itemLineLength(other.m_itemLineLength), m_sawCarriageReturn(other.m_sawCarriageReturn),
+      m_sawLineFeed(other.m_sawLineFeed)
 {
     // The vector's storage moves with it, so the pointers into it hold.
 }
@@ -83,6 +91,7 @@ void TextReader::takeLineEnd()
 {
     ++m_next;
     ++m_line;
+    m_sawCarriageReturn = true;
     if (peek() == '\n')
         ++m_next;
 }
@@ -110,6 +119,7 @@ std::string_view TextReader::readLineView(std::string& storage)
         if (stop == m_endOfFile)
             m_ended = stop != m_end; // a byte 26 before the line end ends the file there
         const std::string_view piece(m_next, static_cast<std::size_t>(stop - m_next));
+        noteLineFeeds(piece);
         m_next = stop;
         if (stop == m_end && !m_ended) { // the line goes on in the next buffer
             store(piece);
@@ -123,6 +133,7 @@ std::string_view TextReader::readLineView(std::string& storage)
         if (!m_ended) {
             ++m_next; // the carriage return
             ++m_line;
+            m_sawCarriageReturn = true;
             if (m_next == m_end) {
                 // Its line feed may be in the next buffer, which overwrites this one.
                 if (!stored)
@@ -163,6 +174,7 @@ std::string TextReader::readItem(std::size_t maxLength)
             length = 0;
             continue;
         }
+        m_sawLineFeed = m_sawLineFeed || c == '\n';
         checkLength(++length);
         ++m_next;
     }
@@ -184,6 +196,7 @@ void TextReader::skipLine()
             takeLineEnd();
             return;
         }
+        m_sawLineFeed = m_sawLineFeed || c == '\n';
         checkLength(++length);
         ++m_next;
     }

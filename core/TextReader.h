@@ -30,6 +30,9 @@ public:
     /// Opens the file for reading; anything but a regular file (a folder, a pipe, a device) is
     /// refused as access denied before a byte is read.
     explicit TextReader(const std::string& path);
+    /// Reads from a file already open, such as File::standardInput(): whatever it is, a pipe
+    /// included.
+    explicit TextReader(File file);
     /// Reads from a copy of bytes in memory.
     static TextReader fromBytes(std::string_view bytes);
 
@@ -43,6 +46,9 @@ public:
     /// LineLengthError "Line <n> of the <fileKind> is longer than <maxLength> bytes" as soon as
     /// the reader meets its excess; nothing of that line is returned.
     void limitLines(std::size_t maxLength, std::string fileKind);
+    /// True when what was read so far holds a line feed and not one carriage return: a file
+    /// written with line feeds alone, whose lines this reader takes as one.
+    bool lineFeedsWithoutCarriageReturn() const { return m_sawLineFeed && !m_sawCarriageReturn; }
     /// The number of the line the next byte belongs to, from 1.
     std::size_t lineNumber() const { return m_line; }
 
@@ -66,6 +72,7 @@ public:
                 line = std::string_view(m_next, length);
                 m_next = stop + (stop[1] == '\n' ? 2 : 1);
                 ++m_line;
+                m_sawCarriageReturn = true;
                 return true;
             }
         }
@@ -124,6 +131,12 @@ private:
     [[noreturn]] void raiseLineTooLong() const;
     /// Takes the carriage return at m_next and the line feed after it, if any.
     void takeLineEnd();
+    /// Notes a line feed in a piece of a line while no carriage return has been met.
+    void noteLineFeeds(std::string_view piece)
+    {
+        if (!m_sawCarriageReturn && !m_sawLineFeed)
+            m_sawLineFeed = std::memchr(piece.data(), '\n', piece.size()) != nullptr;
+    }
 
     File m_file;                ///< none when reading bytes in memory
     std::vector<char> m_buffer; ///< the bytes read, then kLinePadding more
@@ -135,6 +148,8 @@ private:
     std::size_t m_maxLine = static_cast<std::size_t>(-1);
     std::string m_fileKind;
     std::size_t m_itemLineLength = 0; ///< bytes of its line up to the end of the last item read
+    bool m_sawCarriageReturn = false;
+    bool m_sawLineFeed = false;
 };
 
 } // namespace vondrel

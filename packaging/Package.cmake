@@ -1,6 +1,6 @@
 # The Debian package: `cpack` (or `cmake --build build --target package`) in the build folder
 # writes vondrel_<version>_<arch>.deb from the install rules. Its dependencies come from
-# dpkg-shlibdeps.
+# dpkg-shlibdeps, and the Qt platform plugins.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vondrel)
 set(CPACK_PACKAGE_VENDOR Quelvane)
@@ -22,4 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VONDREL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its platform plugins at run time, so dpkg-shlibdeps cannot see them; without them the
+# window cannot open on an install without recommended packages. The libraries found are added.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 include(CPack)

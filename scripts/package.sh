@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in the build folder (BUILD, default build) and checks it with
-# lintian: any error fails, warnings are shown. Prints the package's path at the end.
+# lintian (any warning fails) and with tests/app/package_test.sh, which installs it where it runs
+# as root. Prints the package's path at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -15,5 +16,6 @@ debs=("$build"/vondrel_*.deb)
 
 dpkg-deb --info "${debs[0]}" | sed -n 's/^ Depends:/package depends on:/p'
 # lintian warns when it runs as root, as CI does; that is no finding about the package.
-lintian --fail-on error --info "${debs[0]}" 2> >(grep -v 'running with root privileges' >&2)
-echo "package: ${debs[0]} (lintian: no errors)"
+lintian --fail-on error,warning --info "${debs[0]}" 2> >(grep -v 'running with root privileges' >&2)
+tests/app/package_test.sh "${debs[0]}"
+echo "package: ${debs[0]} (lintian: no errors, no warnings)"

@@ -321,6 +321,24 @@ void removeQuietly(const std::string& path) noexcept
 void clearWalls(const std::string& inputPath, const std::string& outputPath)
 {
     TextReader input(inputPath);
+    clearWalls(input, outputPath);
+}
+
+void clearWalls(TextReader& input, OutputFile& output)
+{
+    input.limitLines(kWallLineLimit, "wall file");
+    try {
+        clearLines(input, output);
+    } catch (...) {
+        if (!output.failed())
+            output.close();
+        throw;
+    }
+    output.close();
+}
+
+void clearWalls(TextReader& input, const std::string& outputPath)
+{
     input.limitLines(kWallLineLimit, "wall file");
     // Putting the output in place would replace the very file being read.
     if (input.isSameFile(outputPath))

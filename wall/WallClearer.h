@@ -23,6 +23,8 @@
 // "File access denied" before anything is created.
 
 #include "core/Errors.h"
+#include "core/OutputFile.h"
+#include "core/TextReader.h"
 
 #include <cstddef>
 #include <string>
@@ -44,6 +46,12 @@ inline constexpr std::size_t kWallLineLimit = 16 * 1024 * 1024;
 void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& out);
 
 void clearWalls(const std::string& inputPath, const std::string& outputPath);
+/// The same from a reader already open on the wall file.
+void clearWalls(TextReader& input, const std::string& outputPath);
+/// From a reader into an output already open, such as the standard output, which cannot be
+/// replaced in one step: the lines converted before a failing one are written, then the error
+/// leaves; the output is closed either way.
+void clearWalls(TextReader& input, OutputFile& output);
 
 /// Where the clearer writes for a chosen wall file: "wall2.txt" in the chosen file's folder (the
 /// folder a dialog that moves the working directory would leave current). Paths are UTF-8.

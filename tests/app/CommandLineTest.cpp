@@ -83,6 +83,35 @@ Outcome runVondrel(const std::vector<std::string>& arguments, const std::string&
     return run;
 }
 
+/// Runs the program with its standard input read from the file at input.
+Outcome runVondrelWithInput(const std::vector<std::string>& arguments, const std::string& input)
+{
+    const int saved = dup(0);
+    const int file = open(input.c_str(), O_RDONLY);
+    // Through a pipe, as a script hands a list over: the child inherits its read end.
+    int pipeEnds[2];
+    if (saved < 0 || file < 0 || pipe(pipeEnds) != 0)
+        throw std::runtime_error(std::strerror(errno));
+    const pid_t feeder = fork();
+    if (feeder == 0) {
+        close(pipeEnds[0]);
+        char bytes[65536];
+        for (ssize_t n; (n = read(file, bytes, sizeof bytes)) > 0;)
+            if (write(pipeEnds[1], bytes, static_cast<std::size_t>(n)) != n)
+                break;
+        _exit(0);
+    }
+    close(file);
+    close(pipeEnds[1]);
+    dup2(pipeEnds[0], 0);
+    close(pipeEnds[0]);
+    Outcome run = runVondrel(arguments);
+    dup2(saved, 0);
+    close(saved);
+    waitpid(feeder, nullptr, 0);
+    return run;
+}
+
 /// A placement line with its CR LF.
 std::string obj(const std::string& x, const std::string& y, const std::string& name = "",
                 const std::string& angle = "0.00")
@@ -96,6 +125,12 @@ std::string joined(std::initializer_list<std::string> lines)
     for (const std::string& line : lines)
         text += line;
     return text;
+}
+
+/// The two lines of a row from 0 to 10 with one name.
+std::string row(const std::string& name)
+{
+    return obj("0.00", "0.00", name) + obj("10.00", "10.00", name);
 }
 
 std::string failure(const std::string& message)
@@ -204,19 +239,19 @@ TEST(CommandLine, RowErrors)
 {
     // clang-format off
     expectRuns({
-        {{"row", "--from", "abc"}, {}, failure("'abc' is not a valid floating point value."), 1},
-        {{"row", "--from", ""}, {}, failure("'' is not a valid floating point value."), 1},
-        {{"row", "--number", "5 "}, {}, failure("'5 ' is not a valid integer value."), 1},
-        {{"row", "--from", "0,5"}, {}, failure("'0,5' is not a valid floating point value."), 1},
+        {{"row", "--from", "abc"}, {}, failure("--from: 'abc' is not a valid floating point value."), 1},
+        {{"row", "--from", ""}, {}, failure("--from: '' is not a valid floating point value."), 1},
+        {{"row", "--number", "5 "}, {}, failure("--number: '5 ' is not a valid integer value."), 1},
+        {{"row", "--from", "0,5"}, {}, failure("--from: '0,5' is not a valid floating point value."), 1},
         // The conversions' order: Dist From, Dist To, Interval, Side From, Side To, Angle.
         {{"row", "--angle", "a", "--side-to", "s", "--side-from", "f", "--interval", "i", "--to", "t"},
-         {}, failure("'t' is not a valid floating point value."), 1},
+         {}, failure("--to: 't' is not a valid floating point value."), 1},
         {{"row", "--angle", "a", "--side-to", "s", "--side-from", "f"},
-         {}, failure("'f' is not a valid floating point value."), 1},
-        {{"row", "--angle", "a", "--side-to", "s"}, {}, failure("'s' is not a valid floating point value."), 1},
-        {{"row", "--angle", "a"}, {}, failure("'a' is not a valid floating point value."), 1},
-        {{"row", "--interval", "", "--to", "0"}, {}, failure("'' is not a valid floating point value."), 1},
-        {{"row", "--number", "2.5"}, {}, failure("'2.5' is not a valid integer value."), 1},
+         {}, failure("--side-from: 'f' is not a valid floating point value."), 1},
+        {{"row", "--angle", "a", "--side-to", "s"}, {}, failure("--side-to: 's' is not a valid floating point value."), 1},
+        {{"row", "--angle", "a"}, {}, failure("--angle: 'a' is not a valid floating point value."), 1},
+        {{"row", "--interval", "", "--to", "0"}, {}, failure("--interval: '' is not a valid floating point value."), 1},
+        {{"row", "--number", "2.5"}, {}, failure("--number: '2.5' is not a valid integer value."), 1},
         {{"row", "--number", "1"}, {}, failure("Floating point division by zero."), 1},
         {{"row", "--number", "0"}, {}, failure("Number of objects must be above 1."), 1},
         {{"row", "--from", "1e400"}, {}, failure("Floating point overflow."), 1},
@@ -225,10 +260,10 @@ TEST(CommandLine, RowErrors)
         {{"row", "--interval", "0.0009765625"}, {},
          failure("This row would place about 1024001 objects, more than the 1000000 one Make may "
                  "place; raise Interval or shorten the row."), 1},
-        {{"row", "--displace", "2.5"}, {}, failure("'2.5' is not a valid integer value."), 1},
+        {{"row", "--displace", "2.5"}, {}, failure("--displace: '2.5' is not a valid integer value."), 1},
         {{"row", "--displace", "$10", "--from", "30", "--to", "20"}, ""}, // no object, no Width
         {{"row", "--separator", ",", "--to", "1000.5"},
-         {}, failure("'1000.5' is not a valid floating point value."), 1},
+         {}, failure("--to: '1000.5' is not a valid floating point value."), 1},
     });
     // clang-format on
 }
@@ -270,14 +305,14 @@ TEST_F(CommandLineFiles, NamesFromAnObjectsListFile)
         {{"row", "--to", "10", "--list", "empty.qvl"}, joined({obj("0.00", "0.00"), obj("10.00", "10.00")})},
         {{"row", "--to", "10", "--list", "wrapped.qvl"},
          joined({obj("0.00", "0.00", "elm"), obj("10.00", "10.00", "elm")})},
-        {{"row", "--list", "bad.qvl"}, {}, failure("Invalid numeric input."), 1},
-        {{"row", "--list", "big.qvl"}, {}, failure("Count 51 is above 50, the most the objects list holds."), 1},
-        {{"row", "--list", "missing.qvl"}, {}, failure("File not found."), 1},
-        {{"row", "--list", "nofolder/trees.qvl"}, {}, failure("Invalid filename."), 1},
-        {{"row", "--list", "."}, {}, failure("File access denied."), 1},
+        {{"row", "--list", "bad.qvl"}, {}, failure("bad.qvl: Invalid numeric input."), 1},
+        {{"row", "--list", "big.qvl"}, {}, failure("big.qvl: Count 51 is above 50, the most the objects list holds."), 1},
+        {{"row", "--list", "missing.qvl"}, {}, failure("missing.qvl: File not found."), 1},
+        {{"row", "--list", "nofolder/trees.qvl"}, {}, failure("nofolder/trees.qvl: Invalid filename."), 1},
+        {{"row", "--list", "."}, {}, failure(".: File access denied."), 1},
         // The list is read before the fields are converted, as it is filled before "Make".
-        {{"row", "--list", "bad.qvl", "--from", "x"}, {}, failure("Invalid numeric input."), 1},
-        {tooMany, {}, failure("51 names are more than the 50 the objects list holds."), 1},
+        {{"row", "--list", "bad.qvl", "--from", "x"}, {}, failure("bad.qvl: Invalid numeric input."), 1},
+        {tooMany, {}, failure("--name: 51 names are more than the 50 the objects list holds."), 1},
     }, folder.string());
     // clang-format on
 }
@@ -292,7 +327,7 @@ TEST_F(CommandLineFiles, OutputFile)
     write(pathOf("kept.txt"), "kept");
     expectRuns({{{"row", "--from", "x", "--output", "kept.txt"},
                  "",
-                 failure("'x' is not a valid floating point value."),
+                 failure("--from: 'x' is not a valid floating point value."),
                  1},
                 {{"row", "--interval", "100", "--side-from", "1.7e308", "--side-to", "1.79e308",
                   "--lf", "--output", "overflow.txt"},
@@ -301,8 +336,11 @@ TEST_F(CommandLineFiles, OutputFile)
                  1},
                 {{"row", "--from", "30", "--to", "20", "--output", "empty.txt"}, ""},
                 // A folder on the path that does not exist, as for the files read.
-                {{"row", "--output", "nofolder/row.txt"}, "", failure("Invalid filename."), 1},
-                {{"row", "--output", "."}, "", failure("File access denied."), 1}},
+                {{"row", "--output", "nofolder/row.txt"},
+                 "",
+                 failure("nofolder/row.txt: Invalid filename."),
+                 1},
+                {{"row", "--output", "."}, "", failure(".: File access denied."), 1}},
                folder.string());
     EXPECT_EQ(read(pathOf("kept.txt")), "kept");
     const std::string overflow = read(pathOf("overflow.txt"));
@@ -330,11 +368,11 @@ TEST_F(CommandLineFiles, Walls)
     expectRuns({
         {{"walls", "level/walls.txt"}, ""},
         {{"walls", "level/walls.txt", "--output", "mine.txt"}, ""},
-        {{"walls", "--output=broken2.txt", "broken.txt"}, "", failure("'x' is not a valid integer value."), 1},
+        {{"walls", "--output=broken2.txt", "broken.txt"}, "", failure("broken.txt: 'x' is not a valid integer value."), 1},
         {{"walls", "short.txt", "--output", "short2.txt"}, "",
-         failure("Line 2: a wall record needs 10 commas, this one has 4."), 1},
-        {{"walls", "missing.txt"}, "", failure("File not found."), 1},
-        {{"walls", "level/walls.txt", "--output", "level/walls.txt"}, "", failure("File access denied."), 1},
+         failure("short.txt: Line 2: a wall record needs 10 commas, this one has 4."), 1},
+        {{"walls", "missing.txt"}, "", failure("missing.txt: File not found."), 1},
+        {{"walls", "level/walls.txt", "--output", "level/walls.txt"}, "", failure("level/walls.txt: File access denied."), 1},
     }, folder.string());
     // clang-format on
     // Beside the wall file, not in the working folder.
@@ -388,7 +426,12 @@ TEST(CommandLine, SeedRange)
 
 TEST(CommandLine, HelpAndVersion)
 {
-    const std::string version = "vondrel " + std::string(kVersion) + "\n";
+    // GNU's layout: the name and version alone on the first line, then the terms.
+    const std::string version = "vondrel " + std::string(kVersion) +
+                                "\nCopyright (C) 2026 Quelvane.\n"
+                                "All rights reserved. No licence to copy, modify or distribute "
+                                "this program\nhas been granted yet.\n\n"
+                                "Written by the Vondrel developers.\n";
     expectRuns({{{"--version"}, version},
                 {{"-v"}, version},
                 {{"row", "--version"}, version},
@@ -400,6 +443,10 @@ TEST(CommandLine, HelpAndVersion)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(run.out.starts_with("Usage: vondrel")) << run.out;
+        std::size_t start = 0;
+        for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            EXPECT_LE(end - start, 80u) << run.out.substr(start, end - start);
     }
     // Each command's help lists each of its options.
     const std::string rowHelp = runVondrel({"row", "--help"}).out;
@@ -419,8 +466,87 @@ TEST(CommandLine, WriteErrorsOnStandardOutputFail)
          std::vector<std::vector<std::string>>{{"--help"}, {"--version"}, {"row"}}) {
         const Outcome run = runVondrel(arguments, ".", true);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, failure("I/O error 28."));
+        EXPECT_EQ(run.err, failure("standard output: I/O error 28. No space left on device"));
     }
+}
+
+TEST_F(CommandLineFiles, StandardStreams)
+{
+    write(pathOf("walls.txt"), "1,a,b,2049,3,c,d,e,f,g,0\r\n1,a,b,x,3,c,d,e,f,g,0\r\n");
+    const std::string row = joined({obj("0.00", "0.00", "pine"), obj("10.00", "10.00", "pine")});
+    // clang-format off
+    expectRuns({
+        {{"row", "--to", "10", "--name", "pine", "--output", "-"}, row},
+        // The line before the failing one is written, then the error names the file.
+        {{"walls", "walls.txt", "--output", "-"}, "1,a,b,2049,3,c,d,e,f,g,131072\r\n",
+         failure("walls.txt: 'x' is not a valid integer value."), 1},
+    }, folder.string());
+    // clang-format on
+    EXPECT_FALSE(std::filesystem::exists(pathOf("-")));
+    EXPECT_FALSE(std::filesystem::exists(pathOf("wall2.txt")));
+
+    // The list from a pipe: the regular-file rule is for named files only, the line bound holds.
+    Outcome run = runVondrel({"row", "--to", "10", "--list", "/dev/stdin"}, folder.string());
+    EXPECT_EQ(run.err, failure("/dev/stdin: File access denied."));
+    const auto throughPipe = [&](const std::string& input) {
+        write(pathOf("input"), input);
+        return runVondrelWithInput({"row", "--to", "10", "--list", "-"}, pathOf("input"));
+    };
+    run = throughPipe("1\r\npine\r\n");
+    EXPECT_EQ(run.out, row);
+    EXPECT_EQ(run.status, 0);
+    run = throughPipe("1\r\n" + std::string(70000, 'n') + "\r\n");
+    EXPECT_EQ(run.err, failure("standard input: Line 2 of the objects list file is longer than "
+                               "65536 bytes."));
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(CommandLineFiles, LineFeedsAloneAreReadByTheRulesWithAWarning)
+{
+    write(pathOf("lf.qvl"), "2\npine\noak\n");
+    write(pathOf("crlf.qvl"), "1\r\npine\nfir\r\n"); // a line feed inside a name is a character
+    write(pathOf("lf.txt"), "1,a,b,2049,3,c,d,e,f,g,0\n1,a,b,2049,3,c,d,e,f,g,0\n");
+    const std::string listWarning = "vondrel: lf.qvl: warning: line feeds without a carriage "
+                                    "return: an objects list file needs CR LF line ends\n";
+    // clang-format off
+    expectRuns({
+        // The count's line runs to the end of the file, so every name is empty.
+        {{"row", "--to", "10", "--list", "lf.qvl"}, joined({obj("0.00", "0.00"), obj("10.00", "10.00")}),
+         listWarning},
+        {{"row", "--to", "10", "--list", "crlf.qvl"}, row("pine\nfir")},
+        {{"walls", "lf.txt"}, "",
+         "vondrel: lf.txt: warning: line feeds without a carriage return: a wall file needs CR LF "
+         "line ends\n" + failure("lf.txt: '0\n1,a,b,2049,3,c,d,e,f,g,0\n' is not a valid integer value."), 1},
+    }, folder.string());
+    // clang-format on
+}
+
+TEST(CommandLine, NamesGivenOnTheCommandLine)
+{
+    // clang-format off
+    expectRuns({
+        // Bytes that are not UTF-8 are read as Windows-1252, as in a list file.
+        {{"row", "--to", "10", "--name", "old\xE9 \x80"}, row("old\xC3\xA9 \xE2\x82\xAC")},
+        {{"row", "--to", "10", "--name=caf\xC3\xA9"}, row("caf\xC3\xA9")},
+        // A value that looks like the option is another option's value.
+        {{"row", "--to", "10", "--output", "-", "--name", "--name"}, row("--name")},
+        {{"row", "--name", "a\rb"}, {}, usage("--name: a name cannot hold a carriage return or a line feed.", "row"), 2},
+        {{"row", "--name", "pine", "--name", "a\n"}, {}, usage("--name: a name cannot hold a carriage return or a line feed.", "row"), 2},
+    });
+    // clang-format on
+}
+
+TEST(CommandLine, LongTextsAreQuotedInPart)
+{
+    const std::string exact(200, 'x');
+    const std::string longer = std::string(199, 'x') + "\xC3\xA9yz"; // 202 characters
+    // clang-format off
+    expectRuns({
+        {{"row", "--from", exact}, {}, failure("--from: '" + exact + "' is not a valid floating point value."), 1},
+        {{"row", "--from", longer}, {},
+         failure("--from: '" + std::string(199, 'x') + "\xC3\xA9\xE2\x80\xA6' is not a valid floating point value."), 1},
+    });
+    // clang-format on
 }
 
 } // namespace

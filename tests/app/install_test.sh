@@ -19,12 +19,13 @@ desktop=$root/share/applications/$id.desktop
 metainfo=$root/share/metainfo/$id.metainfo.xml
 for file in bin/vondrel "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
   "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
-  "share/icons/hicolor/256x256/apps/$id.png" share/man/man1/vondrel.1.gz; do
+  "share/icons/hicolor/256x256/apps/$id.png" share/man/man1/vondrel.1.gz \
+  share/doc/vondrel/examples/trees.qvl share/doc/vondrel/examples/walls.txt; do
   [[ -f $root/$file ]] || fail "$file was not installed"
 done
 
 # The window's module, which the program loads from its place relative to bin/.
-module=$(find "$root/lib" -path '*/vondrel/vondrel_window.so' 2>/dev/null | head -n 1)
+module=$(find "$root/libexec" -path '*/vondrel/vondrel_window.so' 2>/dev/null | head -n 1)
 [[ -n $module ]] || fail "the window module was not installed"
 
 # Hints count as findings too: the validators must have nothing to say.
@@ -52,8 +53,13 @@ zcat "$root/share/man/man1/vondrel.1.gz" | grep -q "\"vondrel $version\"" ||
   fail "the manual page does not carry version $version"
 
 # The installed program needs nothing from the build folder.
-[[ $(env -i PATH=/usr/bin:/bin "$root/bin/vondrel" --version) == "vondrel $version" ]] ||
+[[ $(env -i PATH=/usr/bin:/bin "$root/bin/vondrel" --version | head -n 1) == "vondrel $version" ]] ||
   fail "the installed program does not answer --version"
 [[ $(env -i PATH=/usr/bin:/bin "$root/bin/vondrel" row --to 0 --from 1) == "" ]] ||
   fail "the installed program does not run a row"
+# The examples as the manual page uses them.
+[[ $(cd "$root/share/doc/vondrel/examples" && env -i PATH=/usr/bin:/bin "$root/bin/vondrel" \
+  row --to 20 --list trees.qvl --seed 1 | wc -l) == 3 ]] || fail "the example list does not make a row"
+env -i PATH=/usr/bin:/bin "$root/bin/vondrel" walls "$root/share/doc/vondrel/examples/walls.txt" \
+  --output - | grep -q '^1,0,0,2049,3,10,20,30,40,0,131072' || fail "the example wall file is not cleared"
 echo "installed into $dest and validated"

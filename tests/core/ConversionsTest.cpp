@@ -170,6 +170,34 @@ TEST(ConvertInteger, AcceptsTheSyntaxAndRefusesTheRest)
     }
 }
 
+TEST(QuotedText, QuotesAtMostItsBoundOfCharacters)
+{
+    const std::string x199(199, 'x');
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"", "''"},
+        {x199 + "y", "'" + x199 + "y'"},                              // 200: whole
+        {x199 + "yz", "'" + x199 + "y" + ellipsis + "'"},             // 201: cut
+        {x199 + "\xC3\xA9", "'" + x199 + "\xC3\xA9'"},              // a two-byte 200th character
+        {x199 + "\xC3\xA9z", "'" + x199 + "\xC3\xA9" + ellipsis + "'"}, // never cut inside it
+        {x199 + "\xE9\xE9", "'" + x199 + "\xE9" + ellipsis + "'"},     // not UTF-8: a byte each
+        {std::string(300, '\x80'), "'" + std::string(200, '\x80') + ellipsis + "'"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(quotedText(c.text), c.quoted) << c.text.size();
+    // The conversions' messages quote through it.
+    EXPECT_THROW_MSG(convertInteger(x199 + "yz"), ConversionError,
+                     "'" + x199 + "y" + ellipsis + "' is not a valid integer value");
+    EXPECT_THROW_MSG(convertReal(x199 + "yz", "."), ConversionError,
+                     "'" + x199 + "y" + ellipsis + "' is not a valid floating point value");
+}
+
 TEST(StoreDouble, OverflowsExactlyWhereRoundingReachesInfinity)
 {
     const long double halfLastPlace = std::ldexp(1.0L, 970);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,8 +185,50 @@ TEST(InOutMessage, MapsSystemErrors)
         {EIO, false, "I/O error 5"},          {EBUSY, false, "I/O error 16"},
     };
     // clang-format on
-    for (const MessageCase& c : cases)
+    for (const MessageCase& c : cases) {
         EXPECT_EQ(inOutMessage(c.error, c.folderMissing), c.message) << c.error;
+        // The number comes back out of a message that has no text of its own, and only there.
+        const std::optional<unsigned long> number = otherInOutNumber(c.message);
+        EXPECT_EQ(number, std::string_view(c.message).starts_with("I/O error")
+                              ? std::optional<unsigned long>(static_cast<unsigned long>(c.error))
+                              : std::nullopt)
+            << c.message;
+    }
+    for (const char* other : {"I/O error ", "I/O error 5x", "I/O error 12345678901", "error 5"})
+        EXPECT_EQ(otherInOutNumber(other), std::nullopt) << other;
+}
+
+TEST(TextReader, TellsAFileOfLineFeedsWithoutCarriageReturns)
+{
+    struct Case {
+        std::string bytes;
+        bool lineFeedsOnly;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"", false},
+        {"one line", false},
+        {"a\nb\n", true},
+        {"a\nb\r\n", false},       // one carriage return is enough
+        {"a\r\nb\nc", false},
+        {"a\x1A\nb\n", false},     // a byte 26 ends the file before the line feed
+        {"\n\n\n", true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        // Every way of reading notes them: whole lines, streamed lines, items and skipped lines.
+        TextReader lines = TextReader::fromBytes(c.bytes);
+        readAllLines(lines);
+        TextReader streamed = TextReader::fromBytes(c.bytes);
+        streamAllLines(streamed);
+        TextReader items = TextReader::fromBytes(c.bytes);
+        items.readItem(32);
+        items.skipLine();
+        while (!items.atEnd())
+            items.skipLine();
+        for (const TextReader* reader : {&lines, &streamed, &items})
+            EXPECT_EQ(reader->lineFeedsWithoutCarriageReturn(), c.lineFeedsOnly) << c.bytes;
+    }
 }
 
 } // namespace

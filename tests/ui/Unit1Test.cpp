@@ -392,6 +392,11 @@ private slots:
             << "Edit2" << "0" << "Floating point division by zero.";
         QTest::newRow("empty Count") << "SpinEdit1" << "" << "'' is not a valid integer value.";
         QTest::newRow("zero interval") << "Edit3" << "0" << "Interval must be above 0.";
+        // A long text is quoted in part, so that the box stays readable.
+        QTest::newRow("From of 200 characters") << "Edit1" << QString(200, 'x')
+            << "'" + QString(200, 'x') + "' is not a valid floating point value.";
+        QTest::newRow("From of 201 characters") << "Edit1" << QString(200, 'x') + "y"
+            << "'" + QString(200, 'x') + QChar(0x2026) + "' is not a valid floating point value.";
         // clang-format on
     }
 
