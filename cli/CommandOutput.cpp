@@ -1,5 +1,6 @@
 #include "cli/CommandOutput.h"
 
+#include "cli/Subject.h"
 #include "core/TextReader.h"
 #include "objects/ObjectsListCommands.h"
 
@@ -37,16 +38,23 @@ void LineOutput::add(std::string_view line)
 {
     if (m_lineFeedOnly)
         line.remove_suffix(1);
-    char* room = file().room(line.size());
-    std::memcpy(room, line.data(), line.size());
-    if (m_lineFeedOnly)
-        room[line.size() - 1] = '\n';
-    m_file->commit(room + line.size());
+    cli::about(outputName(), [&] {
+        char* room = file().room(line.size());
+        std::memcpy(room, line.data(), line.size());
+        if (m_lineFeedOnly)
+            room[line.size() - 1] = '\n';
+        m_file->commit(room + line.size());
+    });
 }
 
 void LineOutput::close()
 {
-    file().close();
+    cli::about(outputName(), [&] { file().close(); });
+}
+
+std::string LineOutput::outputName() const
+{
+    return m_path.empty() ? cli::kStandardOutput : m_path;
 }
 
 OutputFile& LineOutput::file()

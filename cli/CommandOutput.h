@@ -18,7 +18,8 @@ std::vector<std::string> namesFor(const std::vector<std::string>& names,
                                   const std::string& listPath);
 
 /// Hands the lines to an output file, which writes them while the next are made; a file is
-/// created on the first line or at the end, whichever comes first.
+/// created on the first line or at the end, whichever comes first. Its errors name the file, or
+/// the standard output.
 class LineOutput {
 public:
     /// path: empty for the standard output.
@@ -30,6 +31,8 @@ public:
 
 private:
     OutputFile& file();
+    /// What the output's errors are about.
+    std::string outputName() const;
 
     std::string m_path;
     bool m_lineFeedOnly;

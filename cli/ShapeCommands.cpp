@@ -1,12 +1,15 @@
 #include "cli/ShapeCommands.h"
 
 #include "cli/CommandOutput.h"
+#include "cli/Subject.h"
 #include "core/Conversions.h"
 #include "shapes/Placements.h"
 #include "shapes/PointsFile.h"
 
 namespace vondrel {
 namespace {
+
+using cli::about;
 
 /// "A:B" split at its first colon; a text without one is refused as A would be, whole.
 std::pair<std::string, std::string> pairOf(const std::string& text, const char* what)
@@ -21,12 +24,14 @@ std::vector<Ring> ringsOf(const std::vector<std::string>& points, const std::str
                           std::string_view separator)
 {
     if (!pointsPath.empty())
-        return readPointsFile(pointsPath);
+        return about(pointsPath, [&] { return readPointsFile(pointsPath); });
     Ring ring;
     for (const std::string& point : points) {
-        const auto [x, y] = pairOf(point, "a point X:Y");
-        const double px = convertReal(x, separator);
-        ring.push_back({px, convertReal(y, separator)});
+        about("--point", [&] {
+            const auto [x, y] = pairOf(point, "a point X:Y");
+            const double px = convertReal(x, separator);
+            ring.push_back({px, convertReal(y, separator)});
+        });
     }
     return {ring};
 }
@@ -35,12 +40,14 @@ ObjectLook lookOf(const LookTexts& texts, std::string_view separator)
 {
     ObjectLook look;
     if (texts.displace)
-        look.displaceWidth = convertInteger(*texts.displace);
-    look.angle = convertReal(texts.angle, separator);
+        look.displaceWidth = about("--displace", [&] { return convertInteger(*texts.displace); });
+    look.angle = about("--angle", [&] { return convertReal(texts.angle, separator); });
     if (texts.angleRandom) {
-        const auto [low, high] = pairOf(*texts.angleRandom, "a random angle MIN:MAX");
-        const double min = convertReal(low, separator);
-        look.randomAngle = {{min, convertReal(high, separator)}};
+        about("--angle-random", [&] {
+            const auto [low, high] = pairOf(*texts.angleRandom, "a random angle MIN:MAX");
+            const double min = convertReal(low, separator);
+            look.randomAngle = {{min, convertReal(high, separator)}};
+        });
     }
     return look;
 }
@@ -56,7 +63,10 @@ PlacementRandom randomFor(const LinesRequest& request)
 
 template <typename Place> void writeLines(const LinesRequest& request, Place place)
 {
-    const std::vector<std::string> names = namesFor(request.names, request.listPath);
+    const std::string listName = request.listPath == "-" ? cli::kStandardInput : request.listPath;
+    const std::vector<std::string> names =
+        about(request.listPath.empty() ? "--name" : listName,
+              [&] { return namesFor(request.names, request.listPath); });
     PlacementRandom random = randomFor(request);
     LineOutput output(request.outputPath, request.lineFeedOnly);
     place(names, random, [&output](std::string_view line) { output.add(line); });
@@ -78,12 +88,13 @@ void writePath(const PathTexts& texts, const LinesRequest& request)
     path.closed = texts.closed;
     if (texts.number) {
         path.spacing = PathSpacing::number;
-        path.number = convertInteger(*texts.number);
+        path.number = about("--number", [&] { return convertInteger(*texts.number); });
     } else {
         path.spacing = texts.fit ? PathSpacing::fit : PathSpacing::interval;
-        path.interval = convertReal(texts.interval.value_or(""), separator);
+        path.interval = about("--interval",
+                              [&] { return convertReal(texts.interval.value_or(""), separator); });
     }
-    path.offset = convertReal(texts.offset, separator);
+    path.offset = about("--offset", [&] { return convertReal(texts.offset, separator); });
     path.alongPath = texts.alongPath;
     path.look = lookOf(texts.look, separator);
     if (path.points.size() < 2)
@@ -100,9 +111,10 @@ void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
     const std::string_view separator = request.decimalSeparator;
     ScatterRequest scatter;
     scatter.rings = ringsOf(texts.points, texts.pointsPath, separator);
-    scatter.minDistance = convertReal(texts.minDistance, separator);
+    scatter.minDistance =
+        about("--min-distance", [&] { return convertReal(texts.minDistance, separator); });
     if (texts.count)
-        scatter.count = convertInteger(*texts.count);
+        scatter.count = about("--count", [&] { return convertInteger(*texts.count); });
     scatter.look = lookOf(texts.look, separator);
     writeLines(request, [&](const std::vector<std::string>& names, PlacementRandom& random,
                             const ShapeLineSink& sink) {
