@@ -212,20 +212,18 @@ TEST(GenerateRow, ConvertsTheFieldsInOrder)
     // Each field in turn is the first bad one; the error must name it and not a later one.
     using Field = std::string RowFields::*;
     const std::vector<Field> order = {
-        &RowFields::distFrom,  &RowFields::distTo,    &RowFields::interval,
-        &RowFields::listCount, &RowFields::listStart, &RowFields::sideFrom,
-        &RowFields::sideTo,    &RowFields::angle,     &RowFields::number,
-        &RowFields::width};
+        &RowFields::distFrom,  &RowFields::distTo,   &RowFields::interval, &RowFields::listCount,
+        &RowFields::listStart, &RowFields::sideFrom, &RowFields::sideTo,   &RowFields::angle,
+        &RowFields::number,    &RowFields::width};
     for (std::size_t first = 0; first < order.size(); ++first) {
         RowFields fields = fixNumber("50");
         fields.displace = true;
         for (std::size_t i = first; i < order.size(); ++i)
             fields.*order[i] = "bad" + std::to_string(i);
         const std::string text = "bad" + std::to_string(first);
-        const bool integer = order[first] == &RowFields::listCount ||
-                             order[first] == &RowFields::listStart ||
-                             order[first] == &RowFields::number ||
-                             order[first] == &RowFields::width;
+        const bool integer =
+            order[first] == &RowFields::listCount || order[first] == &RowFields::listStart ||
+            order[first] == &RowFields::number || order[first] == &RowFields::width;
         RowRun run;
         EXPECT_THROW_MSG(run.make(fields), ConversionError,
                          "'" + text + "' is not a valid " +
