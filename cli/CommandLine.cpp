@@ -31,7 +31,7 @@ constexpr int kUsage = 2;
 
 std::vector<const Command*> commands()
 {
-    return {&cli::rowCommand(), &cli::wallsCommand()};
+    return {&cli::rowCommand(), &cli::wallsCommand(), &cli::pathCommand(), &cli::scatterCommand()};
 }
 
 const Command* commandNamed(const QString& name)

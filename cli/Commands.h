@@ -7,5 +7,7 @@ namespace vondrel::cli {
 
 const Command& rowCommand();
 const Command& wallsCommand();
+const Command& pathCommand();
+const Command& scatterCommand();
 
 } // namespace vondrel::cli

@@ -1,14 +1,16 @@
 #include "placement/PlacementLine.h"
 
+#include "core/PlacementLayout.h"
 #include "placement/CoordinateFormat.h"
 
 #include <cstring>
 
 namespace vondrel {
 namespace {
-constexpr std::string_view kHead = "obj 3 ";
-constexpr std::string_view kBeforeAngle = " 0.01 ";
-constexpr std::string_view kAfterAngle = " 0.0 0.0 0.0 ";
+using layout::kAfterAngle;
+using layout::kBeforeAngle;
+using layout::kBetweenXAndY;
+using layout::kHead;
 constexpr std::string_view kLineEnd = "\r\n";
 // The text after Y, padded to a fixed size so that its copy into every line needs no call.
 constexpr std::size_t kAfterYRoom = 64;
@@ -17,6 +19,11 @@ static_assert(kAfterYRoom >= kBeforeAngle.size() + kMaxCoordinateLength + kAfter
 
 PlacementLineWriter::PlacementLineWriter(double angle, std::string_view decimalSeparator)
     : m_separator(decimalSeparator)
+{
+    setAngle(angle);
+}
+
+void PlacementLineWriter::setAngle(double angle)
 {
     m_afterY = kBeforeAngle;
     m_afterY += formatCoordinate(angle, m_separator);
@@ -35,7 +42,8 @@ std::string_view PlacementLineWriter::line(double x, double y, std::string_view 
     char* out = begin;
     std::memcpy(out, kHead.data(), kHead.size());
     out = writeCoordinate(out + kHead.size(), x, m_separator);
-    *out++ = ' ';
+    static_assert(kBetweenXAndY.size() == 1);
+    *out++ = kBetweenXAndY[0];
     out = writeCoordinate(out, y, m_separator);
     std::memcpy(out, m_afterY.data(), kAfterYRoom);
     out += m_afterYLength;
@@ -45,6 +53,32 @@ std::string_view PlacementLineWriter::line(double x, double y, std::string_view 
     }
     std::memcpy(out, kLineEnd.data(), kLineEnd.size());
     out += kLineEnd.size();
+    return {begin, static_cast<std::size_t>(out - begin)};
+}
+
+std::string_view PlacementLineWriter::line(double x, double y, double angle, std::string_view name)
+{
+    const std::size_t longest = kHead.size() + 3 * kMaxCoordinateLength + kBetweenXAndY.size() +
+                                kBeforeAngle.size() + kAfterAngle.size() + name.size() +
+                                kLineEnd.size();
+    if (m_buffer.size() < longest)
+        m_buffer.resize(longest);
+    char* const begin = m_buffer.data();
+    char* out = begin;
+    const auto put = [&out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    };
+    put(kHead);
+    out = writeCoordinate(out, x, m_separator);
+    put(kBetweenXAndY);
+    out = writeCoordinate(out, y, m_separator);
+    put(kBeforeAngle);
+    out = writeCoordinate(out, angle, m_separator);
+    put(kAfterAngle);
+    if (!name.empty())
+        put(name);
+    put(kLineEnd);
     return {begin, static_cast<std::size_t>(out - begin)};
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The placement line, one per object:
+// The placement line, one per object, laid out as core/PlacementLayout.h defines:
 //   "obj 3 " X " " Y " 0.01 " Angle " 0.0 0.0 0.0 " Name
 // X, Y and Angle as writeCoordinate writes them, with the given decimal separator; the fixed
 // pieces always hold full stops. An empty name leaves the line ending in a blank; a name is
@@ -11,13 +11,19 @@
 
 namespace vondrel {
 
-/// Builds the lines of one row, where the angle and the separator stay the same from line to line.
+/// Builds the lines of one row, where the separator stays the same from line to line, and the
+/// angle too unless each line gives its own.
 class PlacementLineWriter {
 public:
     PlacementLineWriter(double angle, std::string_view decimalSeparator);
 
+    /// The angle of the lines from now on.
+    void setAngle(double angle);
+
     /// The line for one object followed by CR LF; the view stays valid until the next call.
     std::string_view line(double x, double y, std::string_view name);
+    /// The same with an angle of its own instead of the writer's.
+    std::string_view line(double x, double y, double angle, std::string_view name);
 
 private:
     std::string m_separator;

@@ -2,13 +2,13 @@
 
 #include "core/Conversions.h"
 #include "core/Errors.h"
+#include "placement/ObjectDraws.h"
 #include "placement/PlacementLine.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
 
 namespace vondrel {
 namespace {
@@ -79,7 +79,8 @@ RowPlan planRow(const RowFields& fields, std::string_view decimalSeparator)
     if (plan.from <= plan.to)
         checkRowEnds(plan.from, plan.to, plan.interval, fields.spacing);
     plan.displace = fields.displace;
-    plan.width = fields.width;
+    if (plan.displace && plan.from <= plan.to)
+        plan.width = convertInteger(fields.width);
     return plan;
 }
 
@@ -87,23 +88,17 @@ void placeRow(const RowPlan& plan, std::span<const std::string> names, Placement
               std::string_view decimalSeparator, const LineSink& sink)
 {
     PlacementLineWriter writer(plan.angle, decimalSeparator);
-    const auto count = static_cast<std::uint32_t>(
-        std::min<std::size_t>(names.size(), std::numeric_limits<std::uint32_t>::max()));
-    std::string_view name;
-    std::optional<long double> width; // converted when the first displaced object needs it
+    NameDraw nameDraw(names);
+    const long double width = plan.width;
     double pos = plan.from;
     double side = plan.sideFrom;
     while (pos <= plan.to) {
-        if (count > 0)
-            name = names[random.nextIndex(count)];
+        const std::string_view name = nameDraw.next(random);
         double x = pos;
         double y = side;
         if (plan.displace) {
-            if (!width)
-                width = convertInteger(plan.width);
-            const long double half = *width / 2;
-            x = storeDouble(pos + (half - random.nextFraction() * *width));
-            y = storeDouble(side + (half - random.nextFraction() * *width));
+            x = displaced(pos, width, random);
+            y = displaced(side, width, random);
         }
         side = storeDouble(static_cast<long double>(side) + plan.sideStep);
         sink(writer.line(x, y, name));

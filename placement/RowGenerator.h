@@ -4,10 +4,10 @@
 //
 // The fields are converted in this order, the first failure ending the row before any line:
 // Dist From, Dist To, Interval (also in "Fix number" mode), the list's Count and Start (converted
-// and thrown away), Side From, Side To, Angle. In "Fix number" mode the interval is
-// (To - From) / (Number - 1), Number - 1 taken as a 32-bit integer. The side moves by
-// (Side To - Side From) * Interval / (To - From) from one object to the next. Every product,
-// quotient and sum is worked at extended precision and stored as a double.
+// and thrown away), Side From, Side To, Angle, then Width when a displaced row has an object. In
+// "Fix number" mode the interval is (To - From) / (Number - 1), Number - 1 taken as a 32-bit
+// integer. The side moves by (Side To - Side From) * Interval / (To - From) from one object to the
+// next. Every product, quotient and sum is worked at extended precision and stored as a double.
 //
 // Errors: ConversionError for a field; FloatingPointError "Floating point division by zero",
 // "Invalid floating point operation" (0 / 0) or "Floating point overflow"; RowError, before any
@@ -57,7 +57,7 @@ inline constexpr long double kMaxRowObjects = 1'000'000;
 using LineSink = std::function<void(std::string_view line)>;
 
 /// A row whose fields are converted and checked: what the loop needs, nothing it may still refuse
-/// but Width (converted when the first displaced object needs it) and an overflow on the way.
+/// but an overflow on the way.
 struct RowPlan {
     double from = 0.0;
     double to = 0.0;
@@ -66,10 +66,12 @@ struct RowPlan {
     double sideStep = 0.0;
     double angle = 0.0;
     bool displace = false;
-    std::string width;
+    double width = 0.0; ///< an integer; read only when displace is on
 };
 
 /// Converts and checks the fields in their order; raises the first error, before any line.
+/// Width comes last, and only when displacing a row that has at least one object, as the loop
+/// would meet it before its first line.
 RowPlan planRow(const RowFields& fields, std::string_view decimalSeparator);
 
 /// The loop over a plan: hands each line to the sink, drawing per object the name's index (when

@@ -1,6 +1,9 @@
 #include "preview/PlacementReader.h"
 
+#include "core/PlacementLayout.h"
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
@@ -97,21 +100,35 @@ std::optional<double> numberValue(const char* begin, const char* end, const char
     return value;
 }
 
+/// What the writer puts after Y when the angle is 0, up to the blank before the name: the
+/// fields after Y of most lines, checked with one comparison.
+constexpr std::string_view kZeroAngle = "0.00";
+constexpr auto kUsualTailText = [] {
+    constexpr std::string_view after =
+        layout::kAfterAngle.substr(0, layout::kAfterAngle.size() - 1);
+    std::array<char, layout::kBeforeAngle.size() + kZeroAngle.size() + after.size()> text{};
+    std::size_t at = 0;
+    for (const std::string_view piece : {layout::kBeforeAngle, kZeroAngle, after})
+        for (const char c : piece)
+            text[at++] = c;
+    return text;
+}();
+constexpr std::string_view kUsualTail(kUsualTailText.data(), kUsualTailText.size());
+
 } // namespace
 
 std::optional<PlacementFields> readPlacementLine(std::string_view line)
 {
     const char* at = line.data();
     const char* const end = at + line.size();
-    if (line.size() < 3 || std::memcmp(at, "obj", 3) != 0)
+    if (line.size() < layout::kKeyword.size() ||
+        std::memcmp(at, layout::kKeyword.data(), layout::kKeyword.size()) != 0)
         return std::nullopt;
-    at += 3;
+    at += layout::kKeyword.size();
     PlacementFields fields;
-    for (int field = 0; field < 8; ++field) {
-        // What follows Y in the generator's lines, the angle field being disabled, is this text;
-        // one comparison checks those five numbers.
-        constexpr std::string_view kUsualTail = " 0.01 0.00 0.0 0.0 0.0";
-        if (field == 3 && static_cast<std::size_t>(end - at) >= kUsualTail.size() &&
+    for (int field = 0; field < layout::kNumbers; ++field) {
+        if (field == layout::kYField + 1 &&
+            static_cast<std::size_t>(end - at) >= kUsualTail.size() &&
             std::memcmp(at, kUsualTail.data(), kUsualTail.size()) == 0 &&
             (end - at == kUsualTail.size() || isBlank(at[kUsualTail.size()]))) {
             at += kUsualTail.size();
@@ -125,11 +142,15 @@ std::optional<PlacementFields> readPlacementLine(std::string_view line)
         const char* const numberStop = numberEnd(at, end, &separator);
         if (!numberStop || (numberStop < end && !isBlank(*numberStop)))
             return std::nullopt;
-        if (field == 1 || field == 2) {
+        double* const target = field == layout::kXField       ? &fields.x
+                               : field == layout::kYField     ? &fields.y
+                               : field == layout::kAngleField ? &fields.angle
+                                                              : nullptr;
+        if (target) {
             const std::optional<double> value = numberValue(at, numberStop, separator);
             if (!value)
                 return std::nullopt;
-            (field == 1 ? fields.x : fields.y) = *value;
+            *target = *value;
         }
         at = numberStop;
     }
@@ -210,7 +231,7 @@ PlacementScan scanPlacements(std::string_view text)
                 scan.minY = std::min(scan.minY, fields->y);
                 scan.maxY = std::max(scan.maxY, fields->y);
             }
-            scan.objects.push_back({fields->x, fields->y, lineNumber, index});
+            scan.objects.push_back({fields->x, fields->y, fields->angle, lineNumber, index});
         } else {
             ++scan.otherLines;
         }

@@ -5,12 +5,13 @@
 // A placement line is "obj" and eight numbers, each after a run of blanks (spaces or tabs), then
 // one blank and the name, which is the rest of the line, blanks included, and may be empty; a
 // line that ends right after the eighth number has an empty name too, since an editor shows no
-// trailing blank. The generator writes "obj 3 X Y 0.01 ANGLE 0.0 0.0 0.0 NAME"; the second and
-// third numbers are X and Y. A number is an optional "-" or "+", digits with at most one decimal
-// separator, "." or "," (either is taken, whatever the regional settings), and an optional
-// exponent ("E" or "e", an optional sign, digits), as the coordinate format writes it in both its
-// fixed and its exponent form (1E10, -1.23456789E10). A value beyond the double range makes the
-// line no placement line. Anything else is an other line: it is counted and skipped.
+// trailing blank. The generator writes "obj 3 X Y 0.01 ANGLE 0.0 0.0 0.0 NAME"; where X, Y and
+// the angle stand among the numbers is core/PlacementLayout.h's. A number is an optional "-" or
+// "+", digits with at most one decimal separator, "." or "," (either is taken, whatever the
+// regional settings), and an optional exponent ("E" or "e", an optional sign, digits), as the
+// coordinate format writes it in both its fixed and its exponent form (1E10, -1.23456789E10). A
+// value beyond the double range makes the line no placement line. Anything else is an other line:
+// it is counted and skipped.
 //
 // Lines are split at line feeds; a carriage return before the line feed is no part of the line.
 // Line numbers count from 0. The empty rest after the text's last line feed is no line.
@@ -27,6 +28,7 @@ namespace vondrel {
 struct PlacementFields {
     double x = 0.0;
     double y = 0.0;
+    double angle = 0.0; ///< in degrees, as written
     std::string_view name;
 };
 
@@ -36,6 +38,7 @@ std::optional<PlacementFields> readPlacementLine(std::string_view line);
 struct PlacedObject {
     double x;
     double y;
+    double angle;
     std::uint32_t line;
     std::uint32_t name; ///< index into PlacementScan::names
 };

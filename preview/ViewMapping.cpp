@@ -121,4 +121,12 @@ std::string tickLabel(double value, double step)
     return mantissa + "E" + std::to_string(power);
 }
 
+ScreenPoint angleMark(double angleDegrees, double length)
+{
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+    // Reduced first, so that a large angle keeps its direction's precision.
+    const double radians = std::fmod(angleDegrees, 360.0) * kRadiansPerDegree;
+    return {std::cos(radians) * length, -std::sin(radians) * length};
+}
+
 } // namespace vondrel

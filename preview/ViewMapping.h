@@ -77,6 +77,10 @@ private:
 /// positive and finite.
 double roundStep(double rough);
 
+/// The far end of an object's angle mark from its centre, in screen pixels (y down): length
+/// pixels toward the angle, in degrees counter-clockwise from the distance axis (x right).
+ScreenPoint angleMark(double angleDegrees, double length);
+
 /// The multiples of `step` from `low` to `high`, both included; a negative zero is written as 0.
 /// At most `maxCount` of them: a range that would hold more (a step too small for the range's
 /// magnitude) gives none.

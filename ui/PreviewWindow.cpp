@@ -320,6 +320,9 @@ void PreviewCanvas::binPoints()
     const double halfHeight = m_mapping.height() * ratio / 2;
     const vondrel::WorldPoint centre = m_mapping.centre();
     const int radius = dotRadius(m_scan.objects.size(), ratio);
+    // Past the dot by as much again as its width; with single-pixel dots there is no room for one.
+    const int markSteps = radius == 0 ? 0 : 3 * radius + 1;
+    const double markLength = markSteps;
     auto* const pixels = reinterpret_cast<QRgb*>(m_points.bits());
     const auto stride = static_cast<std::size_t>(m_points.bytesPerLine() / 4);
     const std::vector<vondrel::PlacedObject>& objects = m_scan.objects;
@@ -344,6 +347,16 @@ void PreviewCanvas::binPoints()
                 pixels[at(x, y, stride)] = colour;
                 m_pick[at(x, y, width)] = index;
             }
+        }
+        // A short mark from the dot toward the object's angle, so that turns along a path show.
+        const vondrel::ScreenPoint mark = vondrel::angleMark(objects[i].angle, markLength);
+        for (int step = 1; step <= markSteps; ++step) {
+            const int x = px + static_cast<int>(std::lround(mark.x * step / markSteps));
+            const int y = py + static_cast<int>(std::lround(mark.y * step / markSteps));
+            if (x < 0 || y < 0 || x >= width || y >= height)
+                continue;
+            pixels[at(x, y, stride)] = colour;
+            m_pick[at(x, y, width)] = index;
         }
     }
 }

@@ -204,6 +204,11 @@ void TForm1::placeOnScreen(QSize frame)
 void TForm1::buildSettings()
 {
     QWidget* box = GroupBox1;
+    // The window's defaults are the row's, so that both start from the same row.
+    const vondrel::RowFields defaults;
+    const auto text = [&defaults](std::string vondrel::RowFields::*field) {
+        return QString::fromStdString(defaults.*field);
+    };
     Bevel1 = place<QFrame>(box, "Bevel1", 369, 8, 2, 209);
     Bevel1->setFrameShape(QFrame::VLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
@@ -211,22 +216,22 @@ void TForm1::buildSettings()
     Label1 = label(box, "Label1", 72, 16, "From");
     Label2 = label(box, "Label2", 232, 16, "To");
     Label3 = label(box, "Label3", 32, 40, "Dist");
-    Edit1 = edit(box, "Edit1", 72, 32, 121, "0");
-    Edit2 = edit(box, "Edit2", 232, 32, 121, "1000");
+    Edit1 = edit(box, "Edit1", 72, 32, 121, text(&vondrel::RowFields::distFrom));
+    Edit2 = edit(box, "Edit2", 232, 32, 121, text(&vondrel::RowFields::distTo));
     Label14 = label(box, "Label14", 32, 72, "Side");
-    Edit9 = edit(box, "Edit9", 72, 64, 121, "0");
-    Edit10 = edit(box, "Edit10", 232, 64, 121, "10");
+    Edit9 = edit(box, "Edit9", 72, 64, 121, text(&vondrel::RowFields::sideFrom));
+    Edit10 = edit(box, "Edit10", 232, 64, 121, text(&vondrel::RowFields::sideTo));
     Button7 = button<QPushButton>(box, "Button7", 200, 32, 25, 57, "<");
 
     RadioButton1 = button<QRadioButton>(box, "RadioButton1", 24, 104, 113, 17, "Fix interval");
     RadioButton1->setChecked(true);
     Label4 = label(box, "Label4", 184, 104, "Interval");
-    Edit3 = edit(box, "Edit3", 232, 96, 97, "10");
+    Edit3 = edit(box, "Edit3", 232, 96, 97, text(&vondrel::RowFields::interval));
     Label15 = label(box, "Label15", 336, 104, "m.");
     RadioButton2 = button<QRadioButton>(box, "RadioButton2", 24, 128, 113, 17, "Fix number");
     Label5 = label(box, "Label5", 184, 128, "Number of objects");
     Label5->hide();
-    Edit4 = edit(box, "Edit4", 280, 120, 73, "50");
+    Edit4 = edit(box, "Edit4", 280, 120, 73, text(&vondrel::RowFields::number));
     Edit4->hide();
     RadioButton3 = button<QRadioButton>(box, "RadioButton3", 24, 168, 113, 17, "Fix angle");
     RadioButton3->setEnabled(false);
@@ -236,7 +241,7 @@ void TForm1::buildSettings()
     RadioButton4 = button<QRadioButton>(box, "RadioButton4", 24, 192, 113, 17, "Random angle");
     RadioButton4->setEnabled(false);
     Label9 = label(box, "Label9", 184, 200, "Angle");
-    Edit8 = edit(box, "Edit8", 232, 192, 121, "0");
+    Edit8 = edit(box, "Edit8", 232, 192, 121, text(&vondrel::RowFields::angle));
     Edit8->setEnabled(false);
     // Only the checked radio button is a tab stop.
     for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
@@ -250,15 +255,15 @@ void TForm1::buildSettings()
     Edit5 = edit(box, "Edit5", 416, 32, 121, "Enter name");
     Label7 = label(box, "Label7", 552, 16, "Count");
     SpinEdit1 = place<TSpinEdit>(box, "SpinEdit1", 552, 32, 121, 22);
-    SpinEdit1->setText("0");
+    SpinEdit1->setText(text(&vondrel::RowFields::listCount));
     Label11 = label(box, "Label11", 680, 16, "Start from");
     SpinEdit2 = place<TSpinEdit>(box, "SpinEdit2", 680, 32, 121, 22);
-    SpinEdit2->setText("0");
+    SpinEdit2->setText(text(&vondrel::RowFields::listStart));
     Button5 = button<QPushButton>(box, "Button5", 680, 56, 121, 25, "Make list");
     Button4 = button<QPushButton>(box, "Button4", 416, 96, 257, 25, "Make list from file");
     Label12 = label(box, "Label12", 416, 128, "File name");
     CheckBox1 = button<QCheckBox>(box, "CheckBox1", 416, 152, 97, 17, "Displace");
-    Edit6 = edit(box, "Edit6", 552, 152, 121, "2");
+    Edit6 = edit(box, "Edit6", 552, 152, 121, text(&vondrel::RowFields::width));
     Edit6->hide();
     Label10 = label(box, "Label10", 680, 160, "m");
     Label10->hide();

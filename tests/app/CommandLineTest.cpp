@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -151,8 +153,12 @@ std::string usage(const std::string& message, const std::string& command)
     const std::string usageLine =
         command == "row"     ? "vondrel row [OPTION]..."
         : command == "walls" ? "vondrel walls FILE [--output OUT]"
-                             : "vondrel [row [OPTION]... | walls FILE [--output OUT] | --help | "
-                               "--version]";
+        : command == "path"  ? "vondrel path POINTS SPACING [OPTION]..."
+        : command == "scatter"
+            ? "vondrel scatter POINTS --min-distance TEXT [OPTION]..."
+            : "vondrel [row [OPTION]... | walls FILE [--output OUT] | path POINTS "
+              "SPACING [OPTION]... | scatter POINTS --min-distance TEXT "
+              "[OPTION]... | --help | --version]";
     const std::string help = command.empty() ? "vondrel --help" : "vondrel " + command + " --help";
     return "vondrel: " + message + "\nUsage: " + usageLine + "\nTry '" + help +
            "' for more information.\n";
@@ -551,6 +557,148 @@ TEST(CommandLine, LongTextsAreQuotedInPart)
          failure("--from: '" + std::string(199, 'x') + "\xC3\xA9\xE2\x80\xA6' is not a valid floating point value."), 1},
     });
     // clang-format on
+}
+
+} // namespace
+} // namespace vondrel
+
+namespace vondrel {
+namespace {
+
+// Along a path and over an area: the lines, the errors before any line and the usage errors.
+TEST(CommandLine, PathPlacesAlongThePath)
+{
+    const std::vector<std::string> l = {"path", "--point", "0:0",  "--point",
+                                        "10:0", "--point", "10:10"};
+    const auto with = [&l](std::initializer_list<std::string> more) {
+        std::vector<std::string> arguments = l;
+        arguments.insert(arguments.end(), more);
+        return arguments;
+    };
+    // clang-format off
+    expectRuns({
+        // On the corner the next segment's heading.
+        {with({"--interval", "5", "--angle-along", "--name", "post"}),
+         joined({obj("0.00", "0.00", "post"), obj("5.00", "0.00", "post", "0.00"),
+                 obj("10.00", "0.00", "post", "90.00"), obj("10.00", "5.00", "post", "90.00"),
+                 obj("10.00", "10.00", "post", "90.00")})},
+        // A last gap shorter than the interval stays empty; --fit closes it.
+        {with({"--interval", "6"}), joined({obj("0.00", "0.00"), obj("6.00", "0.00"), obj("10.00", "2.00"),
+                                          obj("10.00", "8.00")})},
+        {with({"--interval", "6", "--fit"}),
+         joined({obj("0.00", "0.00"), obj("6.67", "0.00"), obj("10.00", "3.33"), obj("10.00", "10.00")})},
+        {with({"--number", "2", "--offset", "4", "--angle", "-30", "--angle-along"}),
+         joined({obj("4.00", "0.00", "", "330.00"), obj("10.00", "10.00", "", "60.00")})},
+        // Closed: around and back, the start not taken twice.
+        {with({"--number", "4", "--closed", "--lf"}),
+         "obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \nobj 3 8.54 0.00 0.01 0.00 0.0 0.0 0.0 \n"
+         "obj 3 10.00 7.07 0.01 0.00 0.0 0.0 0.0 \nobj 3 6.04 6.04 0.01 0.00 0.0 0.0 0.0 \n"},
+        {{"path", "--point", "0,5:0", "--point", "1,5:0", "--interval", "0,5", "--separator", ","},
+         joined({obj("0,50", "0,00", "", "0,00"), obj("1,00", "0,00", "", "0,00"), obj("1,50", "0,00", "", "0,00")})},
+    });
+    // clang-format on
+    const Outcome first =
+        runVondrel(with({"--interval", "1", "--angle-random", "0:360", "--seed", "9"}));
+    const Outcome again =
+        runVondrel(with({"--interval", "1", "--angle-random", "0:360", "--seed", "9"}));
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, again.out);
+    EXPECT_NE(first.out.find(" 0.01 "), std::string::npos);
+}
+
+TEST(CommandLine, PathAndScatterErrors)
+{
+    const std::string tooMany =
+        "This path would place about 2000001 objects, more than the 1000000 one command may place.";
+    // clang-format off
+    expectRuns({
+        {{"path", "--point", "0:0", "--interval", "1"}, {}, failure("A path needs at least 2 points."), 1},
+        {{"path", "--point", "3:3", "--point", "3:3", "--interval", "1"}, {},
+         failure("The path has a length of 0."), 1},
+        {{"path", "--point", "0:0", "--point", "1:0", "--interval", "0"}, {},
+         failure("Interval must be above 0."), 1},
+        {{"path", "--point", "0:0", "--point", "1:0", "--number", "0"}, {},
+         failure("Number of objects must be above 0."), 1},
+        {{"path", "--point", "0:0", "--point", "1:0", "--number", "1.5"}, {},
+         failure("--number: '1.5' is not a valid integer value."), 1},
+        {{"path", "--point", "x:0", "--point", "1:0", "--interval", "1"}, {},
+         failure("--point: 'x' is not a valid floating point value."), 1},
+        {{"path", "--point", "5", "--point", "1:0", "--interval", "1"}, {},
+         failure("--point: '5' is not a point X:Y."), 1},
+        {{"path", "--point", "0:0", "--point", "2000000:0", "--interval", "1"}, {}, failure(tooMany), 1},
+        {{"scatter", "--point", "0:0", "--point", "1:0", "--min-distance", "1"}, {},
+         failure("An area needs at least 3 points."), 1},
+        {{"scatter", "--point", "0:0", "--point", "9:9", "--point", "9:0", "--point", "0:9",
+          "--min-distance", "1"}, {}, failure("The area's outline crosses itself."), 1},
+        {{"scatter", "--point", "0:0", "--point", "9:0", "--point", "0:9", "--min-distance", "-1"}, {},
+         failure("Minimum distance must be above 0."), 1},
+        {{"scatter", "--point", "0:0", "--point", "5000:0", "--point", "0:5000", "--min-distance", "1"}, {},
+         failure("This area would place more than the 1000000 objects one command may place."), 1},
+        {{"path", "--point", "0:0", "--point", "1:0"}, {},
+         usage("Missing the spacing: give --interval TEXT or --number TEXT.", "path"), 2},
+        {{"path", "--point", "0:0", "--point", "1:0", "--interval", "1", "--number", "2"}, {},
+         usage("Options --interval and --number exclude each other.", "path"), 2},
+        {{"path", "--point", "0:0", "--point", "1:0", "--number", "2", "--fit"}, {},
+         usage("Options --fit and --number exclude each other.", "path"), 2},
+        {{"path", "--interval", "1"}, {},
+         usage("Missing the points: give --point X:Y or --points FILE.", "path"), 2},
+        {{"path", "--point", "0:0", "--points", "p.txt", "--interval", "1"}, {},
+         usage("Options --point and --points exclude each other.", "path"), 2},
+        {{"path", "--point", "0:0", "--point", "1:0", "--interval", "1", "--min-distance", "1"}, {},
+         usage("Unknown option 'min-distance'.", "path"), 2},
+        {{"scatter", "--point", "0:0", "--point", "9:0", "--point", "0:9"}, {},
+         usage("Missing the minimum distance: give --min-distance TEXT.", "scatter"), 2},
+        {{"scatter", "--point", "0:0", "--point", "9:0", "--point", "0:9", "--min-distance", "1",
+          "--angle-along"}, {}, usage("Unknown option 'angle-along'.", "scatter"), 2},
+    });
+    // clang-format on
+}
+
+TEST_F(CommandLineFiles, PointsFilesAndScatter)
+{
+    write(pathOf("road.txt"), "# a road\n0 0\n10.5 0   # the bend\n");
+    write(pathOf("bad.txt"), "0 0\n1\n");
+    write(pathOf("field.txt"), "0 0\n40 0\n40 40\n0 40\n\n10 10\n30 10\n30 30\n10 30\n");
+    // clang-format off
+    expectRuns({
+        {{"path", "--points", "road.txt", "--number", "2"}, joined({obj("0.00", "0.00"), obj("10.50", "0.00")})},
+        {{"path", "--points", "bad.txt", "--number", "2"}, {},
+         failure("bad.txt: Line 2 of the points file: a point needs X and Y."), 1},
+        {{"path", "--points", "missing.txt", "--number", "2"}, {}, failure("missing.txt: File not found."), 1},
+        {{"path", "--points", ".", "--number", "2"}, {}, failure(".: File access denied."), 1},
+        // Names and output as for the row, each error naming its file.
+        {{"path", "--points", "road.txt", "--number", "2", "--list", "missing.qvl"}, {},
+         failure("missing.qvl: File not found."), 1},
+        {{"path", "--points", "road.txt", "--number", "2", "--output", "nofolder/out.txt"}, {},
+         failure("nofolder/out.txt: Invalid filename."), 1},
+        {{"path", "--points", "field.txt", "--number", "2"}, {},
+         failure("A path is one ring of points; the points file holds 2."), 1},
+        {{"path", "--point", "0:0", "--point", "2000000:0", "--interval", "1", "--output", "out.txt"}, {},
+         failure("This path would place about 2000001 objects, more than the 1000000 one command may place."), 1},
+    }, folder.string());
+    // clang-format on
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.txt")) << "a refused path writes nothing";
+
+    // The hole stays empty, the same seed gives the same bytes and --count stops the scatter.
+    const std::vector<std::string> field = {"scatter", "--points", "field.txt", "--min-distance",
+                                            "3",       "--seed",   "11"};
+    const Outcome first = runVondrel(field, folder.string());
+    const Outcome again = runVondrel(field, folder.string());
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, again.out);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = first.out.find("obj 3 ", at)) != std::string::npos; ++at) {
+        ++lines;
+        const double x = std::stod(first.out.substr(at + 6));
+        const double y = std::stod(first.out.substr(first.out.find(' ', at + 6)));
+        EXPECT_FALSE(x > 10 && x < 30 && y > 10 && y < 30) << x << ", " << y;
+    }
+    EXPECT_GT(lines, 50u);
+    std::vector<std::string> counted = field;
+    counted.insert(counted.end(), {"--count", "5"});
+    const Outcome five = runVondrel(counted, folder.string());
+    EXPECT_EQ(five.out, first.out.substr(0, five.out.size()));
+    EXPECT_EQ(std::count(five.out.begin(), five.out.end(), '\n'), 5);
 }
 
 } // namespace

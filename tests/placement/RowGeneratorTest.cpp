@@ -76,6 +76,10 @@ TEST(GenerateRow, PlacesTheWorkedRows)
         {"a bad Width is not read without displacement",
          withFields([](RowFields& f) { f.width = "2.5"; }), 101,
          "obj 3 1000.00 10.00 0.01 0.00 0.0 0.0 0.0 "},
+        // The loop never reaches its first displacement, so Width is never read.
+        {"a bad Width is not read by a displaced row without objects",
+         withFields([](RowFields& f) { f.distFrom = "1001"; f.displace = true; f.width = "2.5"; }), 0,
+         nullptr},
         {"the row may end exactly at the limit",
          withFields([](RowFields& f) { f.distTo = "999999"; f.interval = "1"; f.sideTo = "0"; }),
          1'000'000, "obj 3 999999.00 0.00 0.01 0.00 0.0 0.0 0.0 "},
@@ -199,9 +203,7 @@ TEST(GenerateRow, RefusesBeforeAnyLine)
         run.random.setSeed(7);
         expectRaises([&] { run.make(c.fields, {"pine"}); }, c.error);
         EXPECT_TRUE(run.lines.empty());
-        if (!c.fields.displace) { // a bad Width is met in the loop, after the reseeding
-            EXPECT_EQ(run.random.seed(), 7u) << "refused rows must not reseed";
-        }
+        EXPECT_EQ(run.random.seed(), 7u) << "refused rows must not reseed";
     }
 }
 
@@ -210,17 +212,18 @@ TEST(GenerateRow, ConvertsTheFieldsInOrder)
     // Each field in turn is the first bad one; the error must name it and not a later one.
     using Field = std::string RowFields::*;
     const std::vector<Field> order = {
-        &RowFields::distFrom,  &RowFields::distTo,    &RowFields::interval,
-        &RowFields::listCount, &RowFields::listStart, &RowFields::sideFrom,
-        &RowFields::sideTo,    &RowFields::angle,     &RowFields::number};
+        &RowFields::distFrom,  &RowFields::distTo,   &RowFields::interval, &RowFields::listCount,
+        &RowFields::listStart, &RowFields::sideFrom, &RowFields::sideTo,   &RowFields::angle,
+        &RowFields::number,    &RowFields::width};
     for (std::size_t first = 0; first < order.size(); ++first) {
         RowFields fields = fixNumber("50");
+        fields.displace = true;
         for (std::size_t i = first; i < order.size(); ++i)
             fields.*order[i] = "bad" + std::to_string(i);
         const std::string text = "bad" + std::to_string(first);
-        const bool integer = order[first] == &RowFields::listCount ||
-                             order[first] == &RowFields::listStart ||
-                             order[first] == &RowFields::number;
+        const bool integer =
+            order[first] == &RowFields::listCount || order[first] == &RowFields::listStart ||
+            order[first] == &RowFields::number || order[first] == &RowFields::width;
         RowRun run;
         EXPECT_THROW_MSG(run.make(fields), ConversionError,
                          "'" + text + "' is not a valid " +

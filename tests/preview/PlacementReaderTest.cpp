@@ -1,5 +1,8 @@
 #include "preview/PlacementReader.h"
 
+#include "placement/CoordinateFormat.h"
+#include "placement/PlacementLine.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -78,6 +81,32 @@ TEST(ReadPlacementLine, ReadsWhatTheGeneratorWritesAndRefusesTheRest)
         EXPECT_EQ(std::signbit(fields->y), std::signbit(c.y));
         EXPECT_EQ(fields->name, c.name);
     }
+}
+
+TEST(ReadPlacementLine, ReadsBackTheAngleTheWriterWrote)
+{
+    // The value read back is the written text's, whatever the separator.
+    const double angles[] = {0.0, 1.5, 45.0, 90.004, 179.995, 359.99, -30.0, 1e10, 12345678901.5};
+    for (const std::string separator : {".", ","}) {
+        for (const double angle : angles) {
+            const std::string line = placementLine(-3.25, 7.0, angle, "fence post", separator);
+            SCOPED_TRACE(line);
+            std::string written = formatCoordinate(angle, ".");
+            double expected = 0.0;
+            std::from_chars(written.data(), written.data() + written.size(), expected);
+            const std::optional<PlacementFields> fields = readPlacementLine(line);
+            ASSERT_TRUE(fields);
+            EXPECT_EQ(fields->angle, expected);
+            EXPECT_EQ(fields->x, -3.25);
+            EXPECT_EQ(fields->y, 7.0);
+            EXPECT_EQ(fields->name, "fence post");
+        }
+    }
+    // The per-line angle of a writer gives the same line as a writer made for that angle.
+    PlacementLineWriter fixed(72.5, ",");
+    const std::string expected(fixed.line(1.0, 2.0, "oak"));
+    PlacementLineWriter varying(0.0, ",");
+    EXPECT_EQ(varying.line(1.0, 2.0, 72.5, "oak"), expected);
 }
 
 TEST(ReadPlacementLine, FixedFormReadsAsTheStandardConversionDoes)

@@ -121,6 +121,31 @@ TEST(ViewMapping, VisibleIsTheWorldUnderTheViewport)
     EXPECT_NEAR(seen.maxY, 10, kNear);
 }
 
+TEST(AngleMark, PointsTowardTheAngleWithYDown)
+{
+    struct Case {
+        double angle;
+        double x;
+        double y;
+    };
+    const Case cases[] = {
+        {0, 10, 0},
+        {90, 0, -10},
+        {180, -10, 0},
+        {270, 0, 10},
+        {-90, 0, 10},
+        {450, 0, -10},
+        {45, 7.0710678118654755, -7.0710678118654755},
+        {3600000090, 0, -10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const ScreenPoint mark = angleMark(c.angle, 10);
+        EXPECT_NEAR(mark.x, c.x, 1e-9);
+        EXPECT_NEAR(mark.y, c.y, 1e-9);
+    }
+}
+
 TEST(Ticks, RoundStepsAtManyRanges)
 {
     struct StepCase {

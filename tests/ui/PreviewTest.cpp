@@ -433,6 +433,32 @@ private slots:
         QVERIFY(scan.minX != 0 || scan.maxX != 1000);
     }
 
+    void marksEachObjectsAngle()
+    {
+        // A path turning from east to north, as "vondrel path --angle-along" writes it.
+        form->Memo1->setText("obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 post\r\n"
+                             "obj 3 100.00 100.00 0.01 90.00 0.0 0.0 0.0 post\r\n");
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        PreviewCanvas* canvas = preview->canvas();
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{2});
+        QCOMPARE(canvas->scan().objects[1].angle, 90.0);
+        settle(preview);
+        const QImage image = canvas->grab().toImage();
+        const qreal ratio = canvas->devicePixelRatio();
+        const vondrel::Rgb post = vondrel::nameColour("post");
+        const QColor colour(post.red, post.green, post.blue);
+        // Past the dot, the mark shows on the side the angle points to, and nowhere else.
+        const int reach = static_cast<int>(std::lround(5 * ratio));
+        for (std::size_t object = 0; object < 2; ++object) {
+            const QPoint centre = (canvas->positionOf(object) * ratio).toPoint();
+            const QPoint east = centre + QPoint(reach, 0);
+            const QPoint north = centre + QPoint(0, -reach);
+            QCOMPARE(QColor(image.pixel(object == 0 ? east : north)), colour);
+            QVERIFY(QColor(image.pixel(object == 0 ? north : east)) != colour);
+        }
+    }
+
     void savesWhatItShows()
     {
         PreviewWindow* preview = openPreview();

@@ -1,0 +1,222 @@
+#include "shapes/Placements.h"
+
+#include "core/Conversions.h"
+#include "placement/ObjectDraws.h"
+#include "placement/PlacementLine.h"
+
+#include <cmath>
+
+namespace vondrel {
+namespace {
+
+/// Each object's angle and displacement, drawn after its name.
+class LookDraw {
+public:
+    explicit LookDraw(const ObjectLook& look) : m_look(look)
+    {
+        if (look.randomAngle && look.randomAngle->first > look.randomAngle->second)
+            throw ShapeError("The random angle's MIN is above its MAX");
+        if (look.displaceWidth)
+            m_width = *look.displaceWidth;
+    }
+
+    Point displace(Point at, PlacementRandom& random) const
+    {
+        if (!m_look.displaceWidth)
+            return at;
+        const double x = displaced(at.x, m_width, random);
+        return {x, displaced(at.y, m_width, random)};
+    }
+
+    /// heading: added when the angle follows a path.
+    double angle(std::optional<double> heading, PlacementRandom& random) const
+    {
+        if (!heading && !m_look.randomAngle)
+            return m_look.angle;
+        long double angle = m_look.angle;
+        if (heading)
+            angle += *heading;
+        if (m_look.randomAngle) {
+            const auto [low, high] = *m_look.randomAngle;
+            angle += low + random.nextFraction() * (static_cast<long double>(high) - low);
+        }
+        angle = std::fmod(angle, 360.0L);
+        if (angle < 0)
+            angle += 360;
+        const double stored = storeDouble(angle);
+        return stored >= 360.0 ? 0.0 : stored;
+    }
+
+private:
+    const ObjectLook& m_look;
+    long double m_width = 0;
+};
+
+double distanceOf(double offset, std::uint64_t k, double spacing)
+{
+    return offset + static_cast<double>(k) * spacing;
+}
+
+void checkCount(std::uint64_t count, std::string_view what)
+{
+    if (count > kMaxShapeObjects)
+        throw ShapeError(tooManyObjectsMessage(what, count));
+}
+
+/// Objects at offset + k * spacing up to the limit: the last k whose distance is at most it (or
+/// below it, when the limit itself is left out), plus one.
+std::uint64_t countUpTo(double offset, double spacing, double limit, bool limitIncluded)
+{
+    const auto fits = [&](std::uint64_t k) {
+        const double at = distanceOf(offset, k, spacing);
+        return limitIncluded ? at <= limit : at < limit;
+    };
+    const long double estimate =
+        std::floor((static_cast<long double>(limit) - offset) / spacing) + 1;
+    if (estimate > static_cast<long double>(kMaxShapeObjects) + 2)
+        return static_cast<std::uint64_t>(std::min(estimate, 1e18L));
+    auto count = static_cast<std::uint64_t>(std::max(estimate, 0.0L));
+    while (count > 0 && !fits(count - 1))
+        --count;
+    while (fits(count))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+std::string tooManyObjectsMessage(std::string_view what, std::uint64_t count)
+{
+    const std::string most = std::to_string(kMaxShapeObjects);
+    if (count > kMaxShapeObjects + 1)
+        return "This " + std::string(what) + " would place about " + std::to_string(count) +
+               " objects, more than the " + most + " one command may place";
+    return "This " + std::string(what) + " would place more than the " + most +
+           " objects one command may place";
+}
+
+PathPositions planPath(const Path& path, const PathRequest& request)
+{
+    PathPositions plan;
+    plan.length = path.length();
+    plan.closed = request.closed;
+    plan.offset = request.offset;
+    const long double length = plan.length;
+    if (!(plan.length > 0))
+        throw ShapeError("The path has a length of 0");
+    if (request.spacing == PathSpacing::number) {
+        if (request.number < 1)
+            throw ShapeError("Number of objects must be above 0");
+    } else if (!(request.interval > 0)) {
+        throw ShapeError("Interval must be above 0");
+    }
+    if (!(request.offset >= 0))
+        throw ShapeError("Offset must not be below 0");
+    if (request.closed ? !(request.offset < plan.length) : !(request.offset <= plan.length))
+        throw ShapeError("Offset is past the path's end");
+    const long double rest = length - request.offset;
+
+    switch (request.spacing) {
+    case PathSpacing::interval:
+        plan.spacing = request.interval;
+        plan.count = request.closed ? countUpTo(0.0, plan.spacing, plan.length, false)
+                                    : countUpTo(plan.offset, plan.spacing, plan.length, true);
+        break;
+    case PathSpacing::fit: {
+        const long double gaps =
+            std::max(1.0L, std::round((request.closed ? length : rest) / request.interval));
+        if (gaps > static_cast<long double>(kMaxShapeObjects))
+            throw ShapeError(
+                tooManyObjectsMessage("path", static_cast<std::uint64_t>(std::min(gaps, 1e18L))));
+        plan.spacing = storeDouble((request.closed ? length : rest) / gaps);
+        plan.count = static_cast<std::uint64_t>(gaps) + (request.closed ? 0 : 1);
+        // A single gap over no length leaves one object, on the end.
+        if (!request.closed && rest == 0)
+            plan.count = 1;
+        plan.lastOnEnd = !request.closed;
+        break;
+    }
+    case PathSpacing::number:
+        plan.count = static_cast<std::uint64_t>(request.number);
+        checkCount(plan.count, "path");
+        if (request.closed) {
+            plan.spacing = storeDouble(length / request.number);
+        } else if (request.number > 1) {
+            plan.spacing = storeDouble(rest / (request.number - 1));
+            plan.lastOnEnd = true;
+        }
+        break;
+    }
+    checkCount(plan.count, "path");
+    return plan;
+}
+
+void placePath(const PathRequest& request, std::span<const std::string> names,
+               PlacementRandom& random, std::string_view decimalSeparator,
+               const ShapeLineSink& sink)
+{
+    if (request.points.size() < 2)
+        throw ShapeError("A path needs at least 2 points");
+    const Path path(request.points, request.closed);
+    const LookDraw look(request.look);
+    const PathPositions plan = planPath(path, request);
+
+    PlacementLineWriter writer(request.look.angle, decimalSeparator);
+    NameDraw nameDraw(names);
+    const auto& segments = path.segments();
+    std::size_t segment = 0;
+    // Without a random turn the angle changes only from one segment to the next: the writer
+    // keeps it, written once, as the row's does.
+    const bool anglePerSegment = request.alongPath && !request.look.randomAngle;
+    const bool anglePerObject = request.alongPath && request.look.randomAngle;
+    std::size_t angleSegment = segments.size();
+    for (std::uint64_t k = 0; k < plan.count; ++k) {
+        const double distance = plan.at(k);
+        if (distance < segments[segment].startDistance)
+            segment = 0; // a closed path came round to its start
+        segment = path.segmentFrom(segment, distance);
+        const Path::Segment& on = segments[segment];
+        const std::string_view name = nameDraw.next(random);
+        // The end exactly, which start + 1 × (end − start) need not give.
+        const Point onPath = plan.lastOnEnd && k + 1 == plan.count ? segments.back().end
+                                                                   : Path::pointOn(on, distance);
+        const Point at = look.displace(onPath, random);
+        if (anglePerSegment) {
+            if (segment != angleSegment) {
+                writer.setAngle(look.angle(on.heading, random));
+                angleSegment = segment;
+            }
+            sink(writer.line(at.x, at.y, name));
+        } else if (anglePerObject || request.look.randomAngle) {
+            const std::optional<double> heading =
+                anglePerObject ? std::optional<double>(on.heading) : std::nullopt;
+            sink(writer.line(at.x, at.y, look.angle(heading, random), name));
+        } else {
+            sink(writer.line(at.x, at.y, name));
+        }
+    }
+}
+
+void placeScatter(const ScatterRequest& request, std::span<const std::string> names,
+                  PlacementRandom& random, std::string_view decimalSeparator,
+                  const ShapeLineSink& sink)
+{
+    const Area area(request.rings);
+    if (!(request.minDistance > 0))
+        throw ShapeError("Minimum distance must be above 0");
+    if (request.count && *request.count < 1)
+        throw ShapeError("Number of objects must be above 0");
+    const LookDraw look(request.look);
+    const std::vector<Point> points =
+        scatterPoints(area, request.minDistance, request.count, random);
+
+    PlacementLineWriter writer(request.look.angle, decimalSeparator);
+    NameDraw nameDraw(names);
+    for (const Point& point : points) {
+        const std::string_view name = nameDraw.next(random);
+        const Point at = look.displace(point, random);
+        sink(writer.line(at.x, at.y, look.angle(std::nullopt, random), name));
+    }
+}
+
+} // namespace vondrel

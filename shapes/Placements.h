@@ -1,0 +1,110 @@
+#pragma once
+// Objects along a path and scattered over an area, each line as the row writes it.
+//
+// Along a path, positions are offset + k * spacing in double precision (multiplied, never summed,
+// so that a long path does not drift):
+// - interval D: k = 0, 1, ... while the position is at most the length L; on a closed path while
+//   k * D stays below L, so that the start is not taken twice;
+// - fit D: the spacing is (L - offset) / n, n = round((L - offset) / D) but at least 1, and the
+//   last object stands exactly on the end; on a closed path L / round(L / D), with no object on
+//   the end;
+// - number N: N objects, the first at the offset and the last exactly on the end (N = 1: one at
+//   the offset); on a closed path spacing L / N.
+// On a closed path a position past the end goes on from the start.
+//
+// Angles: the base, plus the path's heading where the object stands when alongPath, plus a
+// random amount in [randomMin, randomMax) when randomAngle; with either of those the written
+// angle is brought into [0, 360). Per object, in this order: the name's index (when there are
+// names), X's and Y's displacement (when displacing), the random angle.
+//
+// Errors, all before the first line: ShapeError for a path of zero length, an offset below 0 or
+// past the end, an interval that is not above 0, a number below 1, a random angle whose MIN is
+// above MAX, or more than kMaxShapeObjects objects; FloatingPointError "Floating point overflow"
+// where a value leaves the double range on the way (the lines before it are delivered).
+
+#include "placement/PlacementRandom.h"
+#include "shapes/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vondrel {
+
+/// The most objects one command may place, as for the row.
+inline constexpr std::uint64_t kMaxShapeObjects = 1'000'000;
+
+/// Receives each line followed by CR LF.
+using ShapeLineSink = std::function<void(std::string_view line)>;
+
+struct ObjectLook {
+    double angle = 0.0;
+    std::optional<std::pair<double, double>> randomAngle; ///< [MIN, MAX)
+    std::optional<std::int32_t> displaceWidth;
+};
+
+enum class PathSpacing { interval, fit, number };
+
+struct PathRequest {
+    std::vector<Point> points;
+    bool closed = false;
+    PathSpacing spacing = PathSpacing::interval;
+    double interval = 0.0;   ///< for interval and fit
+    std::int64_t number = 0; ///< for number
+    double offset = 0.0;
+    bool alongPath = false;
+    ObjectLook look;
+};
+
+/// The distances along the path where the objects stand, and how many there are: what the
+/// request's spacing gives, checked before any line.
+struct PathPositions {
+    double offset = 0.0;
+    double spacing = 0.0;
+    std::uint64_t count = 0;
+    double length = 0.0;
+    bool closed = false;
+    bool lastOnEnd = false; ///< the last object stands exactly on the end
+    /// The distance of object k, within [0, length].
+    double at(std::uint64_t k) const
+    {
+        if (lastOnEnd && k + 1 == count)
+            return length;
+        const double distance = offset + static_cast<double>(k) * spacing;
+        return closed && distance >= length ? distance - length : distance;
+    }
+};
+
+PathPositions planPath(const Path& path, const PathRequest& request);
+
+void placePath(const PathRequest& request, std::span<const std::string> names,
+               PlacementRandom& random, std::string_view decimalSeparator,
+               const ShapeLineSink& sink);
+
+struct ScatterRequest {
+    std::vector<Ring> rings; ///< the outline, then the holes
+    double minDistance = 0.0;
+    std::optional<std::int64_t> count; ///< stop after this many
+    ObjectLook look;
+};
+
+/// Poisson-disc points over the area (Bridson's method, 30 tries per active point), in the order
+/// made. Raises ShapeError past kMaxShapeObjects, or for an area too large for its minimum
+/// distance's grid.
+std::vector<Point> scatterPoints(const Area& area, double minDistance,
+                                 std::optional<std::int64_t> count, PlacementRandom& random);
+
+/// Checks everything, makes every point and only then hands over the lines, so that an area
+/// that stops at the bound writes nothing.
+void placeScatter(const ScatterRequest& request, std::span<const std::string> names,
+                  PlacementRandom& random, std::string_view decimalSeparator,
+                  const ShapeLineSink& sink);
+
+/// The message for a command that would make more objects than it may.
+std::string tooManyObjectsMessage(std::string_view what, std::uint64_t count);
+
+} // namespace vondrel

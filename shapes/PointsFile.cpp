@@ -1,0 +1,124 @@
+#include "shapes/PointsFile.h"
+
+#include "core/Conversions.h"
+
+#include <string_view>
+
+namespace vondrel {
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+/// A file of line feeds alone is one line to the text reader, which ends lines at carriage
+/// returns; it is held whole, up to this many bytes (some 700,000 points), and split here. The
+/// reader sets this much room aside for a line that crosses its buffer's edge.
+constexpr std::size_t kReaderLineLimit = std::size_t{16} << 20;
+
+class RingCollector {
+public:
+    void line(std::string_view text, std::size_t number)
+    {
+        if (text.size() > kPointsLineLimit)
+            throw LineLengthError("Line " + std::to_string(number) +
+                                  " of the points file is longer than " +
+                                  std::to_string(kPointsLineLimit) + " bytes");
+        const std::size_t comment = text.find('#');
+        const bool commented = comment != std::string_view::npos;
+        text = text.substr(0, comment);
+        std::string_view fields[2];
+        std::size_t found = 0;
+        std::size_t at = 0;
+        while (true) {
+            while (at < text.size() && isBlank(text[at]))
+                ++at;
+            if (at == text.size())
+                break;
+            std::size_t end = at;
+            while (end < text.size() && !isBlank(text[end]))
+                ++end;
+            if (found == 2)
+                fail(number, "more than X and Y");
+            fields[found++] = text.substr(at, end - at);
+            at = end;
+        }
+        if (found == 0) {
+            if (!commented)
+                endRing();
+            return;
+        }
+        if (found == 1)
+            fail(number, "a point needs X and Y");
+        m_ring.push_back({value(fields[0], number), value(fields[1], number)});
+    }
+
+    std::vector<Ring> finish()
+    {
+        endRing();
+        return std::move(m_rings);
+    }
+
+private:
+    [[noreturn]] static void fail(std::size_t number, const std::string& what)
+    {
+        throw ShapeError("Line " + std::to_string(number) + " of the points file: " + what);
+    }
+
+    static double value(std::string_view text, std::size_t number)
+    {
+        const RealResult result = parseReal(text, ".");
+        if (result.status == RealStatus::overflow)
+            fail(number, messages::kOverflow);
+        if (result.status != RealStatus::ok)
+            fail(number, "'" + std::string(text) + "' is not a valid floating point value");
+        return result.value;
+    }
+
+    void endRing()
+    {
+        if (!m_ring.empty())
+            m_rings.push_back(std::move(m_ring));
+        m_ring.clear();
+    }
+
+    std::vector<Ring> m_rings;
+    Ring m_ring;
+};
+
+} // namespace
+
+std::vector<Ring> readPointsFile(TextReader& file)
+{
+    file.limitLines(kReaderLineLimit, "points file");
+    RingCollector rings;
+    std::size_t number = 0;
+    std::string storage;
+    std::string_view line;
+    while (file.nextLine(line, storage)) {
+        // Line feeds inside the reader's line end lines of their own.
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t feed = line.find('\n', start);
+            const std::string_view piece =
+                line.substr(start, feed == std::string_view::npos ? feed : feed - start);
+            const bool last = feed == std::string_view::npos;
+            // The rest after a last line feed is no line when the reader's line ends there.
+            if (!(last && piece.empty() && start > 0))
+                rings.line(piece, ++number);
+            if (last)
+                break;
+            start = feed + 1;
+        }
+    }
+    return rings.finish();
+}
+
+std::vector<Ring> readPointsFile(const std::string& path)
+{
+    TextReader file(path);
+    return readPointsFile(file);
+}
+
+} // namespace vondrel

@@ -1,0 +1,29 @@
+#pragma once
+// The points file: one point per line, X and Y separated by blanks or a tab, always with a full
+// stop as the decimal separator and otherwise by the real conversion's syntax; "#" starts a
+// comment that runs to the line's end; a line of nothing but blanks ends a ring, a line of only
+// a comment does not. Lines end at a carriage return, a carriage return and a line feed, or a
+// line feed alone; a byte 26 ends the file, as in the tool's other files.
+//
+// Errors name the line: ShapeError "Line 7 of the points file: <what>" for a line that is no
+// point, "Line 7 of the points file is longer than 4096 bytes" (LineLengthError) past the bound
+// (a file whose lines end in line feeds alone is held whole, up to 16 MiB);
+// opening and reading raise InOutError, a folder or device being refused as for the other files.
+
+#include "core/TextReader.h"
+#include "shapes/Geometry.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vondrel {
+
+/// The longest line of a points file, without its line end.
+inline constexpr std::size_t kPointsLineLimit = 4096;
+
+/// The rings of the file in order, none of them empty.
+std::vector<Ring> readPointsFile(TextReader& file);
+std::vector<Ring> readPointsFile(const std::string& path);
+
+} // namespace vondrel
