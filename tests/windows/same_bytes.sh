@@ -16,6 +16,8 @@ failed=0
 printf '3\r\nB\xe4ume\r\nGr\xf6\xdfe\r\nna\xefve\r\n' >"$work/trees.qvl"
 printf '1,a,b,2049,3,c,d,e,f,g,0\r\n1,a,b,2050,3,c,d,e,f,g,007\r\n,,,2049,3,,,,,,0\r\n' >"$work/walls.txt"
 printf '1,a,b,2049,3,c,d,e,f,g,0\r\nabc\r\n1,a,b,2049,3,c,d,e,f,g,0\r\n' >"$work/bad-walls.txt"
+# An area with a hole, for the scatter.
+printf '# a wood\n0 0\n400 0\n400 300\n0 300\n\n150 100\n250 100\n250 200\n150 200\n' >"$work/wood.txt"
 
 # One command a line, run in a folder of its own on each side.
 cases=(
@@ -33,6 +35,12 @@ cases=(
   "row --seed 5 --to 10 --angle 1e309"
   "row --list missing.qvl"
   "row --seed 12 --unknown"
+  "path --seed 5 --point 0:0 --point 100:50 --point 200:0 --interval 7 --angle-along --angle-random 0:30 --displace 2 --name a --name b"
+  "path --seed 2 --point 0:0 --point 10:0 --point 10:10 --closed --number 9 --angle-along"
+  "path --seed 8 --point 0:0 --point 333:0 --point 333:1e3 --interval 13 --fit --offset 2,5 --separator ,"
+  "scatter --seed 11 --point 0:0 --point 300:0 --point 300:200 --point 0:200 --min-distance 12 --angle-random 0:360"
+  "scatter --seed 3 --points wood.txt --min-distance 5 --displace 1 --list trees.qvl"
+  "scatter --point 0:0 --point 10:10 --point 10:0 --point 0:10 --min-distance 1"
   "walls walls.txt --output cleared.txt"
   "walls bad-walls.txt --output cleared.txt"
   "walls missing.txt"
