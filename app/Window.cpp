@@ -21,11 +21,13 @@ QIcon programIcon()
     return icon;
 }
 
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
 bool isSet(const char* variable)
 {
     const char* value = std::getenv(variable);
     return value && *value;
 }
+#endif
 
 /// Whether Qt has a platform to open the window on. Without one it aborts; where nothing names a
 /// display, or another platform, the window cannot open, and saying so beats a core dump.

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "ui/Utf8.h" // header only, Qt Core only
 
 #include "cli/Commands.h"
 #include "cli/Subject.h"
@@ -204,11 +205,28 @@ bool wantsCommandLine(int argc, char* argv[])
     return commandNamed(QString::fromLocal8Bit(argv[1])) != nullptr;
 }
 
+/// The arguments' bytes as the system handed them over. Windows hands over UTF-16, of which argv
+/// is a copy in the ANSI code page that loses every other letter: there they are its UTF-8.
+std::vector<std::string> argumentBytes(int argc, char* argv[], const QStringList& arguments)
+{
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(toUtf8(argument));
+    return bytes;
+#else
+    (void)arguments;
+    return {argv, argv + argc};
+#endif
+}
+
 int runCommandLine(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
-    std::vector<std::string> bytes(argv, argv + argc);
+    std::vector<std::string> bytes = argumentBytes(argc, argv, arguments);
     const Command* command = commandNamed(arguments.value(1));
     if (command) {
         arguments.removeAt(1);

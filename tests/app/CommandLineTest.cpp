@@ -531,13 +531,19 @@ TEST_F(CommandLineFiles, LineFeedsAloneAreReadByTheRulesWithAWarning)
     // clang-format on
 }
 
+TEST(CommandLine, NamesInBytesThatAreNotUtf8)
+{
+    // Read as Windows-1252, as in a list file. (A Windows command line is UTF-16 and cannot
+    // carry such bytes.)
+    expectRuns({{{"row", "--to", "10", "--name", "old\xE9 \x80"}, row("old\xC3\xA9 \xE2\x82\xAC")}});
+}
+
 TEST(CommandLine, NamesGivenOnTheCommandLine)
 {
     // clang-format off
     expectRuns({
-        // Bytes that are not UTF-8 are read as Windows-1252, as in a list file.
-        {{"row", "--to", "10", "--name", "old\xE9 \x80"}, row("old\xC3\xA9 \xE2\x82\xAC")},
         {{"row", "--to", "10", "--name=caf\xC3\xA9"}, row("caf\xC3\xA9")},
+        {{"row", "--to", "10", "--name", "old\xC3\xA9 \xE2\x82\xAC"}, row("old\xC3\xA9 \xE2\x82\xAC")},
         // A value that looks like the option is another option's value.
         {{"row", "--to", "10", "--output", "-", "--name", "--name"}, row("--name")},
         {{"row", "--name", "a\rb"}, {}, usage("--name: a name cannot hold a carriage return or a line feed.", "row"), 2},
