@@ -2,6 +2,7 @@
 // convert Kind, Size and Last in order with the integer conversion, apply the rule. The output
 // line or the error must be the same.
 #include "core/Conversions.h"
+#include "core/Errors.h"
 #include "wall/WallClearer.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ Outcome expected(std::string_view line)
     for (int i = 0; i < 3; ++i) {
         const std::optional<std::int32_t> value = parseInteger(texts[i]);
         if (!value)
-            return {"'" + std::string(texts[i]) + "' is not a valid integer value",
+            return {quotedText(texts[i]) + " is not a valid integer value",
                     Outcome::conversionError};
         values[i] = *value;
     }
