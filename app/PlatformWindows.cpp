@@ -36,7 +36,8 @@ int runWindowModule(int argc, char* argv[])
         path.resize(path.size() * 2);
     path.resize(length);
     path.erase(path.find_last_of(L"\\/") + 1);
-    path += std::wstring(kWindowModule, kWindowModule + std::char_traits<char>::length(kWindowModule));
+    path +=
+        std::wstring(kWindowModule, kWindowModule + std::char_traits<char>::length(kWindowModule));
 
     // The DLLs the module needs (Qt's) are looked up in the module's folder first.
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -48,8 +49,8 @@ int runWindowModule(int argc, char* argv[])
     const auto run =
         reinterpret_cast<RunWindow>(reinterpret_cast<void*>(GetProcAddress(module, kRunWindow)));
     if (run == nullptr) {
-        std::fprintf(stderr, "vondrel: the window cannot be opened: %s has no %s\n",
-                     kWindowModule, kRunWindow);
+        std::fprintf(stderr, "vondrel: the window cannot be opened: %s has no %s\n", kWindowModule,
+                     kRunWindow);
         return 1;
     }
     return run(argc, argv);

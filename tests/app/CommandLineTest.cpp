@@ -535,7 +535,8 @@ TEST(CommandLine, NamesInBytesThatAreNotUtf8)
 {
     // Read as Windows-1252, as in a list file. (A Windows command line is UTF-16 and cannot
     // carry such bytes.)
-    expectRuns({{{"row", "--to", "10", "--name", "old\xE9 \x80"}, row("old\xC3\xA9 \xE2\x82\xAC")}});
+    expectRuns(
+        {{{"row", "--to", "10", "--name", "old\xE9 \x80"}, row("old\xC3\xA9 \xE2\x82\xAC")}});
 }
 
 TEST(CommandLine, NamesGivenOnTheCommandLine)

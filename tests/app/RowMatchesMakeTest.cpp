@@ -149,9 +149,9 @@ private slots:
             QVERIFY2(window.lines == commandLine.lines, rowCase.name);
             // The command line names the option a field's message is about ahead of the box's
             // text; the text itself is the same.
-            const bool sameText =
-                commandLine.error == window.error ||
-                (commandLine.error.startsWith("--") && commandLine.error.endsWith(": " + window.error));
+            const bool sameText = commandLine.error == window.error ||
+                                  (commandLine.error.startsWith("--") &&
+                                   commandLine.error.endsWith(": " + window.error));
             QVERIFY2(sameText, qPrintable(QString(rowCase.name) + ": " + window.error + " / " +
                                           commandLine.error));
         }
