@@ -166,15 +166,21 @@ check() {
   kill -0 "$app" 2>/dev/null || fail "the program is gone"
   dismiss_all
   local token="soak-$RANDOM-$actions"
-  printf '%s' "$token" | timeout 5 xclip -i -selection clipboard
-  xdotool windowraise "$main" windowfocus --sync "$main"
-  xdotool mousemove --sync $((wx + 16 + 416 + 60)) $((wy + 16 + 32 + 10)) click 1 # Edit5
-  xdotool key --clearmodifiers ctrl+a ctrl+v ctrl+a ctrl+c
   local got=""
-  for _ in $(seq 50); do
-    got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
-    [[ $got == "$token" ]] && break
-    sleep 0.2
+  # A paste is answered in the program's own time: under the sanitizers the keys after Ctrl+V can
+  # copy the field before the token has arrived. So the round trip is tried again, a few times.
+  for _ in $(seq 5); do
+    printf '%s' "$token" | timeout 5 xclip -i -selection clipboard
+    xdotool windowraise "$main" windowfocus --sync "$main"
+    xdotool mousemove --sync $((wx + 16 + 416 + 60)) $((wy + 16 + 32 + 10)) click 1 # Edit5
+    xdotool key --clearmodifiers ctrl+a ctrl+v
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    for _ in $(seq 10); do
+      got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+      [[ $got == "$token" ]] && break 2
+      sleep 0.2
+    done
   done
   [[ $got == "$token" ]] || fail "no clipboard round trip: got '${got:0:60}'"
   local rss_kb
