@@ -76,6 +76,23 @@ double roundStep(double rough)
     return 10 * power;
 }
 
+double roundToPixel(double value, double scale)
+{
+    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(value) || std::fabs(value) > 1e15)
+        return value;
+    const int power = static_cast<int>(std::floor(std::log10(1 / scale)));
+    if (power < -15 || power > 15)
+        return value;
+    // Dividing by an exact power of ten, not multiplying by an inexact one, gives the double
+    // nearest the decimal: 12345 / 100 is 123.45 as that text reads.
+    if (power < 0) {
+        const double factor = std::pow(10.0, -power);
+        return std::round(value * factor) / factor;
+    }
+    const double step = std::pow(10.0, power);
+    return std::round(value / step) * step;
+}
+
 std::vector<double> ticksBetween(double low, double high, double step, int maxCount)
 {
     std::vector<double> ticks;

@@ -77,6 +77,12 @@ private:
 /// positive and finite.
 double roundStep(double rough);
 
+/// A value picked with the pointer, rounded to the power of ten that one pixel at `scale` (pixels
+/// per unit) comes nearest to without passing it, so that points drawn by hand get short
+/// coordinates: 123.45 rather than 123.4537719. Values the rounding would spoil (beyond 1e15,
+/// or scales outside the view's range) come back as they are.
+double roundToPixel(double value, double scale);
+
 /// The far end of an object's angle mark from its centre, in screen pixels (y down): length
 /// pixels toward the angle, in degrees counter-clockwise from the distance axis (x right).
 ScreenPoint angleMark(double angleDegrees, double length);

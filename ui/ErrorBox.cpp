@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <exception>
+#include <new>
+
 namespace ErrorBox {
 namespace {
 Hook& hook()
@@ -45,6 +48,23 @@ void show(QWidget* parent, const QString& message)
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+bool run(QWidget* parent, const std::function<void()>& command)
+{
+    QString message;
+    try {
+        command();
+        return true;
+    } catch (const std::bad_alloc&) {
+        message = "Out of memory";
+    } catch (const std::exception& error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+        message = "Unknown error";
+    }
+    show(parent, message);
+    return false;
 }
 
 void setHook(Hook newHook)

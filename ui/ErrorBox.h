@@ -22,6 +22,11 @@ QString displayedText(const QString& message);
 /// Shows the box and returns when the user has closed it.
 void show(QWidget* parent, const QString& message);
 
+/// Runs a command that a click or a key entered by, and shows any error it ends with: the one
+/// way an error leaves a handler, so that none unwinds through Qt's frames. True when it ran
+/// through.
+bool run(QWidget* parent, const std::function<void()>& command);
+
 /// Tests replace the modal box with a hook that receives the caption and the text.
 using Hook = std::function<void(const QString& caption, const QString& text)>;
 void setHook(Hook hook);

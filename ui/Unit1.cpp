@@ -10,7 +10,7 @@
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
 #include "ui/PlatformFonts.h"
-#include "ui/PreviewWindow.h"
+#include "ui/preview/PreviewWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/Utf8.h"
 #include "wall/WallClearer.h"
@@ -334,18 +334,7 @@ void TForm1::run(void (TForm1::*handler)())
 
 void TForm1::run(const std::function<void()>& command)
 {
-    QString message;
-    try {
-        command();
-        return;
-    } catch (const std::bad_alloc&) {
-        message = "Out of memory";
-    } catch (const std::exception& error) {
-        message = QString::fromUtf8(error.what());
-    } catch (...) {
-        message = "Unknown error";
-    }
-    ErrorBox::show(this, message);
+    ErrorBox::run(this, command);
 }
 
 void TForm1::RadioButton1Click()
@@ -395,8 +384,10 @@ void TForm1::Button6Click()
 
 void TForm1::Button8Click()
 {
-    if (!m_preview)
+    if (!m_preview) {
         m_preview = new PreviewWindow(Memo1, this);
+        m_preview->setNames([this] { return vondrel::namesForLines(m_objectsList); });
+    }
     m_preview->show();
     m_preview->raise();
     m_preview->activateWindow();
@@ -446,6 +437,8 @@ void TForm1::showObjectsCount()
 {
     Label13->setText("Objects list - " + QString::number(m_objectsList.count()));
     Label13->adjustSize();
+    if (m_preview)
+        m_preview->namesChanged();
 }
 
 void TForm1::Button5Click()

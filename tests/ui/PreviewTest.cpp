@@ -2,7 +2,7 @@
 // result box's menu, following "Make", "Clear" and typing, clicked, zoomed and panned, saved.
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
-#include "ui/PreviewWindow.h"
+#include "ui/preview/PreviewWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
 

@@ -4,7 +4,7 @@
 # The real program in its own X server, used hard for SECONDS (default 60): random clicks on the
 # controls (left and right), random keys (Tab, Enter, Escape, arrows, Ctrl+A/C/V/X/Z, Delete),
 # nasty texts typed or pasted into whatever has the focus, and every dialog, error box or menu it
-# opens met and dismissed, and the preview zoomed, panned and clicked while it is open. Every few
+# opens met and dismissed, and the preview zoomed, panned, clicked and drawn in while it is open. Every few
 # seconds it checks that the program is alive, answers a clipboard round trip (a token pasted into
 # "Object name" and copied back out), and stays under a memory bound (SOAK_MEMORY_MB). With SOAK_SHOTS set to a folder, it keeps a screenshot of each
 # check there. The seed is printed so that a failure can be replayed with the same actions.
@@ -106,13 +106,16 @@ act_on_preview() {
   xdotool windowraise "$window" windowfocus --sync "$window" 2>/dev/null || return 0
   eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 0
   local px=$((X + RANDOM % (WIDTH > 0 ? WIDTH : 1))) py=$((Y + RANDOM % (HEIGHT > 0 ? HEIGHT : 1)))
-  case $((RANDOM % 5)) in
+  case $((RANDOM % 7)) in
     0) xdotool mousemove --sync "$px" "$py" click 1 ;;                  # a point, or nothing
     1) xdotool mousemove --sync "$px" "$py" click $((RANDOM % 2 + 4)) ; # the wheel zooms
        ;;
     2) xdotool mousemove --sync "$px" "$py" mousedown 1 mousemove_relative -- 40 -25 mouseup 1 ;;
     3) xdotool key --clearmodifiers Home ;;
-    4) xdotool mousemove --sync "$px" "$py" click --repeat 2 1 ;;       # a double click fits
+    4) xdotool mousemove --sync "$px" "$py" click --repeat 2 1 ;;       # fits, or finishes a shape
+    5) xdotool key --clearmodifiers "ctrl+$((RANDOM % 4 + 1))" ;;          # a drawing tool
+    6) local keys=(Return Delete Escape ctrl+z ctrl+shift+z)
+       xdotool key --clearmodifiers "${keys[RANDOM % ${#keys[@]}]}" ;;
   esac
 }
 

@@ -1,26 +1,20 @@
-#include "ui/PreviewWindow.h"
+#include "ui/preview/PreviewCanvas.h"
 
 #include "ui/AccessibleText.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/Utf8.h"
+#include "ui/preview/DrawnShape.h"
+#include "ui/preview/GhostWorker.h"
 
 #include <QAccessibleWidget>
-#include <QFileDialog>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QShortcut>
+#include <QPainterPath>
 #include <QToolTip>
-#include <QVBoxLayout>
 #include <QWheelEvent>
-#ifdef VONDREL_HAVE_SVG
-#include <QSvgGenerator>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -40,11 +34,9 @@ constexpr double kFitMargin = 12;
 constexpr double kPickRadius = 5;
 /// Pixels a press may move and still be a click, not a drag.
 constexpr double kClickSlop = 3;
-
-QString number(double value)
-{
-    return QLocale::c().toString(value, 'g', 12);
-}
+/// How near the pointer a handle or an edge of the drawn shape must be, in pixels.
+constexpr double kHandleReach = 7;
+constexpr double kEdgeReach = 5;
 
 /// Each point a square of this half width in device pixels: small rows stay easy to see, and
 /// a million points cost one write each.
@@ -155,7 +147,8 @@ QAccessibleInterface* canvasFactory(const QString& className, QObject* object)
 
 } // namespace
 
-PreviewCanvas::PreviewCanvas(TMemo* source, QWidget* parent) : QWidget(parent), m_source(source)
+PreviewCanvas::PreviewCanvas(TMemo* source, DrawnShape* shape, QWidget* parent)
+    : QWidget(parent), m_source(source), m_shape(shape)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(canvasFactory);
@@ -168,6 +161,10 @@ PreviewCanvas::PreviewCanvas(TMemo* source, QWidget* parent) : QWidget(parent), 
     setMouseTracking(true);
     setMinimumSize(240, 160);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (m_shape) {
+        connect(m_shape, &DrawnShape::changed, this, qOverload<>(&QWidget::update));
+        connect(m_shape, &DrawnShape::selectionChanged, this, qOverload<>(&QWidget::update));
+    }
 }
 
 void PreviewCanvas::refresh()
@@ -181,8 +178,10 @@ void PreviewCanvas::refresh()
         const vondrel::Rgb colour = vondrel::nameColour(name);
         m_colours.push_back(qRgb(colour.red, colour.green, colour.blue));
     }
-    if (!m_userMoved)
+    if (!m_userMoved) {
         updateMapping();
+        viewChanged();
+    }
     m_pointsStale = true;
     update();
     emit refreshed();
@@ -192,18 +191,39 @@ void PreviewCanvas::fitView()
 {
     m_userMoved = false;
     updateMapping();
-    m_pointsStale = true;
-    update();
+    viewChanged();
 }
 
 void PreviewCanvas::updateMapping()
 {
     const QRect plot = plotRect();
     m_mapping.setViewport(plot.width(), plot.height());
-    if (m_scan.objects.empty())
-        m_mapping.fit({0, 1000, 0, 10}, kFitMargin); // an empty list shows the defaults' room
-    else
-        m_mapping.fit({m_scan.minX, m_scan.maxX, m_scan.minY, m_scan.maxY}, kFitMargin);
+    std::optional<vondrel::WorldRect> extent;
+    const auto take = [&extent](double minX, double maxX, double minY, double maxY) {
+        if (!extent) {
+            extent = vondrel::WorldRect{minX, maxX, minY, maxY};
+            return;
+        }
+        extent->minX = std::min(extent->minX, minX);
+        extent->maxX = std::max(extent->maxX, maxX);
+        extent->minY = std::min(extent->minY, minY);
+        extent->maxY = std::max(extent->maxY, maxY);
+    };
+    for (const vondrel::PlacementScan* scan : {&m_scan, &m_background})
+        if (!scan->objects.empty())
+            take(scan->minX, scan->maxX, scan->minY, scan->maxY);
+    if (m_shape)
+        for (const vondrel::Ring& ring : m_shape->state().rings)
+            for (const vondrel::Point& point : ring)
+                take(point.x, point.x, point.y, point.y);
+    // An empty list shows the room of the main window's defaults.
+    m_mapping.fit(extent.value_or(vondrel::WorldRect{0, 1000, 0, 10}), kFitMargin);
+}
+
+void PreviewCanvas::viewChanged()
+{
+    m_pointsStale = m_backgroundStale = m_ghostStale = true;
+    update();
 }
 
 void PreviewCanvas::zoomBy(double factor)
@@ -211,16 +231,14 @@ void PreviewCanvas::zoomBy(double factor)
     const QRect plot = plotRect();
     m_mapping.zoomAt({plot.width() / 2.0, plot.height() / 2.0}, factor);
     m_userMoved = true;
-    m_pointsStale = true;
-    update();
+    viewChanged();
 }
 
 void PreviewCanvas::panBy(double dx, double dy)
 {
     m_mapping.pan(dx, dy);
     m_userMoved = true;
-    m_pointsStale = true;
-    update();
+    viewChanged();
 }
 
 QString PreviewCanvas::legendText() const
@@ -294,38 +312,34 @@ std::size_t PreviewCanvas::memoryBytes() const
            m_pick.capacity() * sizeof(std::uint32_t);
 }
 
-void PreviewCanvas::binPoints()
-{
-    m_pointsStale = false;
-    const qreal ratio = devicePixelRatioF();
-    const QRect plot = plotRect();
-    const QSize size(std::max(1, static_cast<int>(std::lround(plot.width() * ratio))),
-                     std::max(1, static_cast<int>(std::lround(plot.height() * ratio))));
-    if (m_points.size() != size) {
-        m_points = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_pick.assign(static_cast<std::size_t>(size.width()) * size.height(), kNoObject);
-    } else {
-        std::fill(m_pick.begin(), m_pick.end(), kNoObject);
-    }
-    m_points.setDevicePixelRatio(ratio);
-    m_points.fill(Qt::transparent);
+namespace {
 
-    const int width = size.width();
-    const int height = size.height();
-    // The mapping at device pixels, written out so that the loop below is a few operations a
-    // point; the point's offset from the centre is taken first, which keeps far coordinates
-    // exact at high zoom.
-    const double scale = m_mapping.scale() * ratio;
-    const double halfWidth = m_mapping.width() * ratio / 2;
-    const double halfHeight = m_mapping.height() * ratio / 2;
-    const vondrel::WorldPoint centre = m_mapping.centre();
-    const int radius = dotRadius(m_scan.objects.size(), ratio);
+/// Draws each object as a square dot with a short mark toward its angle into an image of the plot
+/// at device pixels, and where a pick map is given, notes in it which object each pixel shows.
+/// The mapping is written out so that the loop is a few operations a point; the point's offset
+/// from the centre is taken first, which keeps far coordinates exact at high zoom.
+void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
+                 const std::vector<vondrel::PlacedObject>& objects,
+                 const std::vector<QRgb>& colours, const vondrel::ViewMapping& mapping,
+                 qreal ratio)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const double scale = mapping.scale() * ratio;
+    const double halfWidth = mapping.width() * ratio / 2;
+    const double halfHeight = mapping.height() * ratio / 2;
+    const vondrel::WorldPoint centre = mapping.centre();
+    const int radius = dotRadius(objects.size(), ratio);
     // Past the dot by as much again as its width; with single-pixel dots there is no room for one.
     const int markSteps = radius == 0 ? 0 : 3 * radius + 1;
     const double markLength = markSteps;
-    auto* const pixels = reinterpret_cast<QRgb*>(m_points.bits());
-    const auto stride = static_cast<std::size_t>(m_points.bytesPerLine() / 4);
-    const std::vector<vondrel::PlacedObject>& objects = m_scan.objects;
+    auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
+    const auto put = [&](int x, int y, QRgb colour, std::uint32_t index) {
+        pixels[at(x, y, stride)] = colour;
+        if (pick)
+            (*pick)[at(x, y, width)] = index;
+    };
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const double sx = halfWidth + (objects[i].x - centre.x) * scale;
         const double sy = halfHeight - (objects[i].y - centre.y) * scale;
@@ -333,47 +347,134 @@ void PreviewCanvas::binPoints()
             continue;
         const int px = static_cast<int>(std::floor(sx));
         const int py = static_cast<int>(std::floor(sy));
-        const QRgb colour = m_colours[objects[i].name];
+        const QRgb colour = colours[objects[i].name];
         const auto index = static_cast<std::uint32_t>(i);
         if (radius == 0) {
-            if (px < 0 || py < 0 || px >= width || py >= height)
-                continue;
-            pixels[at(px, py, stride)] = colour;
-            m_pick[at(px, py, width)] = index;
+            if (px >= 0 && py >= 0 && px < width && py < height)
+                put(px, py, colour, index);
             continue;
         }
-        for (int y = std::max(0, py - radius); y <= std::min(height - 1, py + radius); ++y) {
-            for (int x = std::max(0, px - radius); x <= std::min(width - 1, px + radius); ++x) {
-                pixels[at(x, y, stride)] = colour;
-                m_pick[at(x, y, width)] = index;
-            }
-        }
+        for (int y = std::max(0, py - radius); y <= std::min(height - 1, py + radius); ++y)
+            for (int x = std::max(0, px - radius); x <= std::min(width - 1, px + radius); ++x)
+                put(x, y, colour, index);
         // A short mark from the dot toward the object's angle, so that turns along a path show.
         const vondrel::ScreenPoint mark = vondrel::angleMark(objects[i].angle, markLength);
         for (int step = 1; step <= markSteps; ++step) {
             const int x = px + static_cast<int>(std::lround(mark.x * step / markSteps));
             const int y = py + static_cast<int>(std::lround(mark.y * step / markSteps));
-            if (x < 0 || y < 0 || x >= width || y >= height)
-                continue;
-            pixels[at(x, y, stride)] = colour;
-            m_pick[at(x, y, width)] = index;
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                put(x, y, colour, index);
         }
+    }
+}
+
+/// An image of the plot's size at device pixels, emptied.
+void prepareLayer(QImage& image, QSize size, qreal ratio)
+{
+    if (image.size() != size)
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+}
+
+/// Each name's colour, faint: the ghost shows what would be placed without hiding what is.
+std::vector<QRgb> faintColours(const std::vector<std::string>& names)
+{
+    std::vector<QRgb> colours;
+    for (const std::string& name : names) {
+        const vondrel::Rgb colour = vondrel::nameColour(name);
+        colours.push_back(qPremultiply(qRgba(colour.red, colour.green, colour.blue, 110)));
+    }
+    return colours;
+}
+
+constexpr QRgb kBackgroundColour = qRgb(190, 190, 190);
+
+} // namespace
+
+void PreviewCanvas::binLayers()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QRect plot = plotRect();
+    const QSize size(std::max(1, static_cast<int>(std::lround(plot.width() * ratio))),
+                     std::max(1, static_cast<int>(std::lround(plot.height() * ratio))));
+    if (m_pointsStale || m_points.size() != size) {
+        m_pointsStale = false;
+        prepareLayer(m_points, size, ratio);
+        m_pick.assign(static_cast<std::size_t>(size.width()) * size.height(), kNoObject);
+        drawObjects(m_points, &m_pick, m_scan.objects, m_colours, m_mapping, ratio);
+    }
+    if (m_backgroundStale || m_backgroundImage.size() != size) {
+        m_backgroundStale = false;
+        prepareLayer(m_backgroundImage, size, ratio);
+        const std::vector<QRgb> grey(m_background.names.size(), kBackgroundColour);
+        drawObjects(m_backgroundImage, nullptr, m_background.objects, grey, m_mapping, ratio);
+    }
+    if (m_ghostStale || m_ghostImage.size() != size) {
+        m_ghostStale = false;
+        prepareLayer(m_ghostImage, size, ratio);
+        if (m_ghost)
+            drawObjects(m_ghostImage, nullptr, m_ghost->scan.objects, m_ghostColours, m_mapping,
+                        ratio);
     }
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
-    if (m_pointsStale)
-        binPoints();
+    binLayers();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const QRect plot = plotRect();
     drawAxes(painter, plot);
+    painter.drawImage(plot.topLeft(), m_backgroundImage);
     painter.drawImage(plot.topLeft(), m_points);
+    painter.drawImage(plot.topLeft(), m_ghostImage);
+    drawShape(painter, plot);
     painter.setPen(QColor(120, 120, 120));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     drawLegend(painter, plot);
+}
+
+void PreviewCanvas::drawShape(QPainter& painter, const QRect& plot)
+{
+    if (!m_shape || m_shape->state().kind == vondrel::ShapeKind::none)
+        return;
+    const vondrel::ShapeState& state = m_shape->state();
+    painter.save();
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(20, 70, 200);
+    for (std::size_t r = 0; r < state.rings.size(); ++r) {
+        const vondrel::Ring& ring = state.rings[r];
+        const bool open = state.drawing && r + 1 == state.rings.size();
+        const bool closed = !open && (state.kind == vondrel::ShapeKind::area || m_pathClosed);
+        QPainterPath line;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const QPointF at = positionOf(ring[i]);
+            if (i == 0)
+                line.moveTo(at);
+            else
+                line.lineTo(at);
+        }
+        if (closed && ring.size() > 2)
+            line.closeSubpath();
+        // While drawing, the next segment follows the pointer.
+        if (open && m_pointer && m_tool != PreviewTool::select && !ring.empty())
+            line.lineTo(positionOf(*m_pointer));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ink, 2, r == 0 ? Qt::SolidLine : Qt::DashLine));
+        painter.drawPath(line);
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const bool selected = state.selected == vondrel::PointRef{r, i};
+            const QPointF at = positionOf(ring[i]);
+            painter.setPen(QPen(ink, 1.5));
+            painter.setBrush(selected ? ink : QColor(Qt::white));
+            const double half = selected ? 5 : 4;
+            painter.drawRect(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half));
+        }
+    }
+    painter.restore();
 }
 
 void PreviewCanvas::drawAxes(QPainter& painter, const QRect& plot)
@@ -465,7 +566,55 @@ void PreviewCanvas::resizeEvent(QResizeEvent* event)
     m_mapping.setViewport(plot.width(), plot.height());
     if (!m_userMoved)
         updateMapping();
-    m_pointsStale = true;
+    m_pointsStale = m_backgroundStale = m_ghostStale = true;
+}
+
+QPointF PreviewCanvas::positionOf(vondrel::Point point) const
+{
+    const vondrel::ScreenPoint screen = m_mapping.toScreen({point.x, point.y});
+    return QPointF(screen.x, screen.y) + plotRect().topLeft();
+}
+
+vondrel::Point PreviewCanvas::sceneAt(QPointF point) const
+{
+    const QPointF local = point - plotRect().topLeft();
+    const vondrel::WorldPoint world = m_mapping.toWorld({local.x(), local.y()});
+    return {vondrel::roundToPixel(world.x, m_mapping.scale()),
+            vondrel::roundToPixel(world.y, m_mapping.scale())};
+}
+
+double PreviewCanvas::reach(double pixels) const
+{
+    return pixels / m_mapping.scale();
+}
+
+void PreviewCanvas::setTool(PreviewTool tool)
+{
+    m_tool = tool;
+    setCursor(tool == PreviewTool::select ? Qt::ArrowCursor : Qt::CrossCursor);
+    update();
+}
+
+void PreviewCanvas::setPathClosed(bool closed)
+{
+    m_pathClosed = closed;
+    update();
+}
+
+void PreviewCanvas::setGhost(std::shared_ptr<const GhostResult> ghost)
+{
+    m_ghost = std::move(ghost);
+    m_ghostColours = m_ghost ? faintColours(m_ghost->scan.names) : std::vector<QRgb>();
+    m_ghostStale = true;
+    update();
+}
+
+void PreviewCanvas::setBackground(vondrel::PlacementScan background)
+{
+    m_background = std::move(background);
+    if (!m_userMoved)
+        updateMapping();
+    viewChanged();
 }
 
 void PreviewCanvas::wheelEvent(QWheelEvent* event)
@@ -476,9 +625,15 @@ void PreviewCanvas::wheelEvent(QWheelEvent* event)
     const QPointF at = event->position() - plotRect().topLeft();
     m_mapping.zoomAt({at.x(), at.y()}, std::pow(1.25, notches));
     m_userMoved = true;
-    m_pointsStale = true;
-    update();
+    viewChanged();
     event->accept();
+}
+
+void PreviewCanvas::edit(const std::function<void()>& command)
+{
+    // The view stays where the user draws, also when Place adds objects beyond it.
+    m_userMoved = true;
+    ErrorBox::run(this, command);
 }
 
 void PreviewCanvas::mousePressEvent(QMouseEvent* event)
@@ -487,44 +642,107 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
         return;
     m_pressedAt = m_lastDrag = event->position();
     m_dragging = false;
+    m_movingPoint.reset();
+    if (m_shape && m_tool == PreviewTool::select) {
+        const std::optional<vondrel::PointRef> handle = vondrel::pointNear(
+            m_shape->state(), sceneAt(event->position()), reach(kHandleReach));
+        if (handle) {
+            m_movingPoint = handle;
+            m_shape->select(handle);
+        }
+    }
 }
 
 void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
+    const bool inPlot = plotRect().contains(at.toPoint());
+    m_pointer = inPlot ? std::optional(sceneAt(at)) : std::nullopt;
+    emit pointerMoved(m_pointer);
     if (event->buttons() & Qt::LeftButton) {
         if (!m_dragging && QLineF(at, m_pressedAt).length() <= kClickSlop)
             return;
         m_dragging = true;
+        QToolTip::hideText();
+        if (m_movingPoint && m_shape) {
+            const vondrel::PointRef point = *m_movingPoint;
+            edit([&] { m_shape->apply(vondrel::movePoint(m_shape->state(), point, sceneAt(at))); });
+            return;
+        }
         m_mapping.pan(at.x() - m_lastDrag.x(), at.y() - m_lastDrag.y());
         m_lastDrag = at;
         m_userMoved = true;
-        m_pointsStale = true;
-        QToolTip::hideText();
-        update();
+        viewChanged();
         return;
     }
+    if (m_shape && m_shape->state().drawing)
+        update(); // the segment that follows the pointer
     if (const std::optional<std::size_t> object = objectAt(at))
         QToolTip::showText(event->globalPosition().toPoint(), describe(*object), this);
     else
         QToolTip::hideText();
 }
 
+void PreviewCanvas::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_pointer.reset();
+    emit pointerMoved(std::nullopt);
+    update();
+}
+
 void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    m_movingPoint.reset();
+    if (m_afterDoubleClick) {
+        m_afterDoubleClick = false;
+        return;
+    }
     if (m_dragging) {
         m_dragging = false;
         return;
     }
-    if (const std::optional<std::size_t> object = objectAt(event->position()); object && m_source)
+    click(event->position());
+}
+
+void PreviewCanvas::click(QPointF at)
+{
+    if (!plotRect().contains(at.toPoint()))
+        return;
+    const vondrel::Point scene = sceneAt(at);
+    if (m_shape && m_tool != PreviewTool::select) {
+        const vondrel::DrawTool tool = m_tool == PreviewTool::path   ? vondrel::DrawTool::path
+                                       : m_tool == PreviewTool::area ? vondrel::DrawTool::area
+                                                                     : vondrel::DrawTool::hole;
+        edit([&] { m_shape->apply(vondrel::addPoint(m_shape->state(), tool, scene)); });
+        return;
+    }
+    if (m_shape) {
+        const vondrel::ShapeState& state = m_shape->state();
+        if (vondrel::pointNear(state, scene, reach(kHandleReach)))
+            return; // selected on the press
+        if (const auto segment = vondrel::segmentNear(state, scene, reach(kEdgeReach), m_pathClosed)) {
+            edit([&] {
+                m_shape->apply(vondrel::insertPoint(state, segment->from, sceneAt(at)));
+            });
+            return;
+        }
+        m_shape->select(std::nullopt);
+    }
+    if (const std::optional<std::size_t> object = objectAt(at); object && m_source)
         m_source->selectLine(m_scan.objects[*object].line);
 }
 
 void PreviewCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_afterDoubleClick = true;
+    if (m_shape && m_tool != PreviewTool::select)
+        edit([this] { m_shape->apply(vondrel::finishShape(m_shape->state())); });
+    else
         fitView();
 }
 
@@ -557,126 +775,23 @@ void PreviewCanvas::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
         panBy(0, -down);
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_shape && m_shape->state().drawing) {
+            edit([this] { m_shape->apply(vondrel::finishShape(m_shape->state())); });
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (m_shape && m_shape->state().selected) {
+            edit([this] {
+                m_shape->apply(vondrel::removePoint(m_shape->state(), *m_shape->state().selected));
+            });
+            return;
+        }
+        break;
     default:
-        QWidget::keyPressEvent(event);
+        break;
     }
-}
-
-PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_canvas(new PreviewCanvas(source, this)),
-      m_status(new QLabel(this)), m_save(new QPushButton("Save image\u2026", this))
-{
-    setObjectName("PreviewWindow");
-    setWindowTitle("Preview");
-    m_status->setObjectName("PreviewStatus");
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_save->setObjectName("PreviewSave");
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_status, 1);
-    bottom->addWidget(m_save);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_canvas, 1);
-    layout->addLayout(bottom);
-    resize(760, 540);
-
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(kCoalesceMs);
-    connect(&m_pending, &QTimer::timeout, m_canvas, &PreviewCanvas::refresh);
-    connect(m_canvas, &PreviewCanvas::refreshed, this, &PreviewWindow::showStatus);
-    if (source)
-        connect(source, &TMemo::changed, this, &PreviewWindow::textChanged);
-    connect(m_save, &QPushButton::clicked, this, &PreviewWindow::saveImageClick);
-    // Home fits wherever the focus is in the window, not only on the plot.
-    auto* home = new QShortcut(Qt::Key_Home, this);
-    connect(home, &QShortcut::activated, m_canvas, &PreviewCanvas::fitView);
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-        auto* close = new QShortcut(keys, this);
-        connect(close, &QShortcut::activated, this, &QWidget::close);
-    }
-    m_canvas->setFocus();
-    m_canvas->refresh();
-}
-
-void PreviewWindow::textChanged()
-{
-    // The first change of a burst starts the wait; later ones ride along, so the redraw comes
-    // a fixed time after the first, however long the burst.
-    if (isVisible() && !m_pending.isActive())
-        m_pending.start();
-}
-
-void PreviewWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Changes while it was closed were not followed.
-    m_pending.stop();
-    m_canvas->refresh();
-}
-
-QString PreviewWindow::statusText() const
-{
-    const vondrel::PlacementScan& scan = m_canvas->scan();
-    QString text =
-        QString("%1 objects, %2 other lines").arg(scan.objects.size()).arg(scan.otherLines);
-    if (!scan.objects.empty())
-        text +=
-            QString("; X from %1 to %2, Y from %3 to %4")
-                .arg(number(scan.minX), number(scan.maxX), number(scan.minY), number(scan.maxY));
-    return text;
-}
-
-void PreviewWindow::showStatus()
-{
-    m_status->setText(statusText());
-    m_canvas->setAccessibleDescription(m_status->text());
-}
-
-bool PreviewWindow::canSaveSvg()
-{
-#ifdef VONDREL_HAVE_SVG
-    return true;
-#else
-    return false;
-#endif
-}
-
-bool PreviewWindow::saveImage(const QString& path) const
-{
-    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
-#ifdef VONDREL_HAVE_SVG
-        // The points stay one embedded image: a million vector dots would make a file no
-        // viewer opens in reasonable time.
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(m_canvas->size());
-        svg.setViewBox(m_canvas->rect());
-        svg.setTitle("Preview");
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        m_canvas->render(&painter);
-        return painter.end();
-#else
-        return false; // PNG bytes under an SVG name would only mislead
-#endif
-    }
-    return m_canvas->grab().save(path, "PNG");
-}
-
-void PreviewWindow::saveImageClick()
-{
-#ifdef VONDREL_HAVE_SVG
-    const QString filter = "PNG image (*.png);;SVG drawing (*.svg)";
-#else
-    const QString filter = "PNG image (*.png)";
-#endif
-    const QString path = QFileDialog::getSaveFileName(this, "Save image", "preview.png", filter);
-    if (path.isEmpty())
-        return;
-    if (!saveImage(path))
-        ErrorBox::show(this, canSaveSvg() || !path.endsWith(".svg", Qt::CaseInsensitive)
-                                 ? "Cannot write " + path
-                                 : "Cannot write " + path + ": this build saves PNG only");
+    QWidget::keyPressEvent(event);
 }

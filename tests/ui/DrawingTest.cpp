@@ -1,0 +1,400 @@
+// Drawing in the preview on the offscreen platform: the tools with the mouse, the points table
+// with the keyboard, the ghost, "Place" and its undo in the result box, the points file and the
+// background scene.
+#include "shapes/ShapeTexts.h"
+#include "ui/ErrorBox.h"
+#include "ui/Memo.h"
+#include "ui/Unit1.h"
+#include "ui/preview/DrawnShape.h"
+#include "ui/preview/GhostWorker.h"
+#include "ui/preview/PointsTable.h"
+#include "ui/preview/PreviewWindow.h"
+#include "ui/preview/ShapeSettings.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolTip>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+using vondrel::Point;
+using vondrel::PointRef;
+using vondrel::ShapeKind;
+
+class DrawingTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TForm1> form;
+    QStringList errors;
+    PreviewWindow* preview = nullptr;
+    PreviewCanvas* canvas = nullptr;
+
+    const vondrel::ShapeState& state() const { return preview->shape()->state(); }
+
+    void useTool(PreviewTool tool) { preview->toolAction(tool)->trigger(); }
+
+    /// A pixel of the plot at a share of its width and height, from its top left.
+    QPoint spot(double across, double down) const
+    {
+        const QRect plot = canvas->plotRect();
+        return {plot.left() + static_cast<int>(plot.width() * across),
+                plot.top() + static_cast<int>(plot.height() * down)};
+    }
+
+    void press(QPoint at) { QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at); }
+    void release(QPoint at) { QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at); }
+    void click(QPoint at) { QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at); }
+    void moveHeld(QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    }
+    /// As a real double click arrives: a click, then the second press as a double click.
+    void doubleClick(QPoint at)
+    {
+        click(at);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, canvas->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &twice);
+        release(at);
+    }
+
+    /// Three points of a path with the mouse, the last one a double click that finishes it.
+    std::vector<Point> drawPath()
+    {
+        useTool(PreviewTool::path);
+        const std::vector<QPoint> spots{spot(0.1, 0.8), spot(0.5, 0.2), spot(0.9, 0.7)};
+        std::vector<Point> expected;
+        for (const QPoint& at : spots)
+            expected.push_back(canvas->sceneAt(at));
+        click(spots[0]);
+        click(spots[1]);
+        doubleClick(spots[2]);
+        return expected;
+    }
+
+    void waitForGhost() { QTRY_VERIFY(!preview->ghostPending()); }
+
+    static QStringList lines(const QString& text)
+    {
+        QStringList split = text.split("\r\n");
+        if (split.last().isEmpty())
+            split.removeLast();
+        return split;
+    }
+
+    /// What the core gives for the shape as it stands, with the window's settings.
+    std::string expectedLines()
+    {
+        const ShapeSettings* settings = preview->settings();
+        return vondrel::linesOfShape(state(), settings->pathTexts(), settings->scatterTexts(),
+                                     vondrel::namesForLines(form->objectsList()),
+                                     settings->seed(), ".", settingsNaming());
+    }
+
+private slots:
+    void init()
+    {
+        errors.clear();
+        ErrorBox::setHook([this](const QString&, const QString& text) { errors << text; });
+        QLocale::setDefault(QLocale::c());
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseClick(form->Button8, Qt::LeftButton);
+        preview = form->preview();
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        canvas = preview->canvas();
+        preview->settings()->seedField->setText("4242");
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        ErrorBox::setHook({});
+        QToolTip::hideText();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(" | ")));
+    }
+
+    void toolsAndPanelsAreNamed()
+    {
+        QStringList texts;
+        for (const PreviewTool tool :
+             {PreviewTool::select, PreviewTool::path, PreviewTool::area, PreviewTool::hole}) {
+            QAction* action = preview->toolAction(tool);
+            QVERIFY(action->isCheckable());
+            texts << action->text();
+            QWidget* button = preview->findChild<QToolBar*>("PreviewTools")->widgetForAction(action);
+            QVERIFY(button);
+            QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                     action->text());
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        }
+        QCOMPARE(texts, QStringList({"Select", "Path", "Area", "Hole"}));
+        QVERIFY(preview->toolAction(PreviewTool::select)->isChecked());
+        useTool(PreviewTool::area);
+        QVERIFY(!preview->toolAction(PreviewTool::select)->isChecked());
+        QCOMPARE(canvas->tool(), PreviewTool::area);
+
+        QTableView* table = preview->points()->view();
+        QCOMPARE(QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name),
+                 QString("Points"));
+        // Every setting has a name for a screen reader.
+        for (QWidget* field : preview->settings()->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QAbstractButton*>(field))
+                continue;
+            QVERIFY2(!QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(field->objectName()));
+        }
+        QCOMPARE(preview->placeButton()->text(), QString("Place"));
+    }
+
+    void drawnPathPlacesItsGhostAsOneUndoStep()
+    {
+        const std::vector<Point> expected = drawPath();
+        QCOMPARE(state().kind, ShapeKind::path);
+        QVERIFY(!state().drawing);
+        QCOMPARE(state().rings, std::vector<vondrel::Ring>{expected});
+
+        waitForGhost();
+        const std::string wanted = expectedLines();
+        QVERIFY(!wanted.empty());
+        QVERIFY(preview->canvas()->ghost());
+        QCOMPARE(preview->canvas()->ghost()->lines, wanted);
+        const std::size_t count = lines(QString::fromStdString(wanted)).size();
+        QCOMPARE(preview->canvas()->ghost()->scan.objects.size(), count);
+        QVERIFY(preview->infoText().contains(QString("%1 objects to place").arg(count)));
+
+        form->Memo1->appendLine("a line of my own");
+        QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
+        QCOMPARE(form->Memo1->text(), "a line of my own\r\n" + QString::fromStdString(wanted));
+        QTRY_COMPARE(canvas->scan().objects.size(), count);
+
+        // One Ctrl+Z in the result box takes the whole placement back.
+        form->Memo1->setFocus();
+        QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->Memo1->text(), QString("a line of my own\r\n"));
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{0});
+    }
+
+    void settingsChangeTheGhostAndNameTheirErrors()
+    {
+        drawPath();
+        waitForGhost();
+        const std::size_t byInterval = canvas->ghost()->scan.objects.size();
+        preview->settings()->byNumber->setChecked(true);
+        preview->settings()->number->setText("7");
+        waitForGhost();
+        QCOMPARE(canvas->ghost()->scan.objects.size(), std::size_t{7});
+        QVERIFY(byInterval != 7);
+
+        // The same seed gives the same objects; a new seed others, once names are drawn.
+        QTemporaryDir folder;
+        QFile list(folder.filePath("trees.qvl"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("3\r\npine\r\nyoung birch\r\noak\r\n");
+        list.close();
+        form->openObjectsList(list.fileName());
+        QCOMPARE(form->objectsList().count(), std::size_t{3});
+        preview->settings()->displace->setChecked(true);
+        waitForGhost();
+        const std::string first = canvas->ghost()->lines;
+        QCOMPARE(first, expectedLines());
+        preview->settings()->seedField->setText("4243");
+        waitForGhost();
+        QVERIFY(canvas->ghost()->lines != first);
+        preview->settings()->seedField->setText("4242");
+        waitForGhost();
+        QCOMPARE(canvas->ghost()->lines, first);
+
+        preview->settings()->number->setText("many");
+        waitForGhost();
+        QVERIFY2(preview->infoText().contains("Nothing to place: Number: 'many' is not a valid"),
+                 qPrintable(preview->infoText()));
+        QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.takeFirst().startsWith("Number: 'many' is not a valid"));
+        QCOMPARE(form->Memo1->text(), QString());
+    }
+
+    void selectToolMovesInsertsAndRemovesPoints()
+    {
+        const std::vector<Point> drawn = drawPath();
+        useTool(PreviewTool::select);
+        QUndoStack* undo = preview->shape()->undoStack();
+        const int steps = undo->count();
+
+        // A drag of the middle handle is one step, however many moves it takes.
+        const QPoint handle = canvas->positionOf(drawn[1]).toPoint();
+        press(handle);
+        QCOMPARE(state().selected, std::optional(PointRef{0, 1}));
+        const QPoint to = spot(0.5, 0.5);
+        for (int i = 1; i <= 5; ++i)
+            moveHeld(handle + (to - handle) * i / 5);
+        release(to);
+        QCOMPARE(state().rings[0][1], canvas->sceneAt(to));
+        QCOMPARE(undo->count(), steps + 1);
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state().rings[0][1], drawn[1]);
+        QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(state().rings[0][1], canvas->sceneAt(to));
+
+        // A click on a segment inserts a point there; Delete removes the selected point.
+        const QPointF a = canvas->positionOf(state().rings[0][0]);
+        const QPointF b = canvas->positionOf(state().rings[0][1]);
+        const QPoint middle = ((a + b) / 2).toPoint();
+        click(middle);
+        QCOMPARE(state().rings[0].size(), std::size_t{4});
+        QCOMPARE(state().selected, std::optional(PointRef{0, 1}));
+        QCOMPARE(state().rings[0][1], canvas->sceneAt(middle));
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        QCOMPARE(state().rings[0].size(), std::size_t{3});
+
+        // Away from the shape a click still selects an object's line in the result box.
+        form->Edit2->setText("20");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{3});
+        canvas->repaint();
+        const QPoint object = canvas->positionOf(std::size_t{2}).toPoint();
+        if (!vondrel::segmentNear(state(), canvas->sceneAt(object), 8 / canvas->mapping().scale(),
+                                  false)) {
+            click(object);
+            QCOMPARE(form->Memo1->selectedText(),
+                     QString("obj 3 20.00 10.00 0.01 0.00 0.0 0.0 0.0 "));
+        }
+    }
+
+    void areaWithAHoleAndTheKeys()
+    {
+        // The hole tool needs an area first.
+        useTool(PreviewTool::hole);
+        click(spot(0.5, 0.5));
+        QCOMPARE(errors, QStringList({"Draw the area's outline first."}));
+        errors.clear();
+
+        useTool(PreviewTool::area);
+        for (const QPoint& at : {spot(0.1, 0.1), spot(0.9, 0.1), spot(0.9, 0.9)})
+            click(at);
+        click(spot(0.1, 0.9));
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Return);
+        QCOMPARE(state().kind, ShapeKind::area);
+        QVERIFY(!state().drawing);
+
+        useTool(PreviewTool::hole);
+        for (const QPoint& at : {spot(0.4, 0.4), spot(0.6, 0.4)})
+            click(at);
+        // Esc drops the hole being drawn, not the area, nor the window.
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        QCOMPARE(state().rings.size(), std::size_t{1});
+        QVERIFY(preview->isVisible());
+        for (const QPoint& at : {spot(0.4, 0.4), spot(0.6, 0.4)})
+            click(at);
+        doubleClick(spot(0.5, 0.6));
+        QCOMPARE(state().rings.size(), std::size_t{2});
+        QCOMPARE(state().rings[1].size(), std::size_t{3});
+
+        waitForGhost();
+        QCOMPARE(canvas->ghost()->lines, expectedLines());
+        // No ghost object stands strictly inside the hole.
+        const vondrel::Area area(state().rings);
+        for (const vondrel::PlacedObject& object : canvas->ghost()->scan.objects)
+            QVERIFY(vondrel::sideOfRing(state().rings[1], {object.x, object.y}) !=
+                    vondrel::RingSide::inside);
+        QVERIFY(!canvas->ghost()->scan.objects.empty());
+
+        // With nothing being drawn, Esc closes the window as before.
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        QTRY_VERIFY(!preview->isVisible());
+    }
+
+    void pointsTableByKeyboard()
+    {
+        QTableView* table = preview->points()->view();
+        // An empty shape: "Add point" starts a path at (0, 0).
+        QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
+        QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
+        QCOMPARE(state().kind, ShapeKind::path);
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(state().rings[0], (vondrel::Ring{{0, 0}, {10, 0}}));
+
+        // A value typed into a cell moves its point, as one undo step.
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(1, 1));
+        QCOMPARE(state().selected, std::optional(PointRef{0, 1}));
+        QTest::keyClicks(table, "12.5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(state().rings[0][1], (Point{10, 12.5}));
+        QCOMPARE(table->model()->index(1, 1).data().toString(), QString("12.5"));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state().rings[0][1], (Point{10, 0}));
+
+        // A value that is no number is refused in the error box and moves nothing.
+        table->setCurrentIndex(table->model()->index(0, 0));
+        QTest::keyClicks(table, "far");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.takeFirst().startsWith("'far' is not a valid floating point value"));
+        QCOMPARE(state().rings[0][0], (Point{0, 0}));
+
+        QTest::mouseClick(preview->points()->removeButton(), Qt::LeftButton);
+        QCOMPARE(table->model()->rowCount(), 1);
+    }
+
+    void pointsFileAndBackground()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        useTool(PreviewTool::area);
+        for (const QPoint& at : {spot(0.1, 0.1), spot(0.9, 0.1), spot(0.5, 0.9)})
+            click(at);
+        QTest::keyClick(canvas, Qt::Key_Return);
+        const std::vector<vondrel::Ring> drawn = state().rings;
+        const QString points = folder.filePath("outline.txt");
+        preview->savePoints(points);
+        QTest::mouseClick(preview->findChild<QToolBar*>()->widgetForAction(
+                              preview->findChild<QAction*>("ClearShape")),
+                          Qt::LeftButton);
+        QCOMPARE(state().kind, ShapeKind::none);
+        preview->openPoints(points);
+        QCOMPARE(state().rings, drawn);
+        QCOMPARE(state().kind, ShapeKind::area);
+
+        const QString scene = folder.filePath("scene.txt");
+        QFile file(scene);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# houses\r\nobj 3 100.00 5.00 0.01 0.00 0.0 0.0 0.0 house\r\n"
+                   "obj 3 400.00 8.00 0.01 90.00 0.0 0.0 0.0 house\r\nlight 1 2 3\r\n");
+        file.close();
+        preview->openBackground(scene);
+        QCOMPARE(canvas->background().objects.size(), std::size_t{2});
+        QVERIFY2(preview->infoText().contains("Background scene.txt: 2 objects, 2 other lines ignored"),
+                 qPrintable(preview->infoText()));
+        // Beneath the drawing only: the result list and the placed objects stay as they were.
+        QCOMPARE(form->Memo1->text(), QString());
+        QCOMPARE(canvas->scan().objects.size(), std::size_t{0});
+
+        // A folder is refused as any file the tool reads.
+        QVERIFY(!ErrorBox::run(preview, [&] { preview->openBackground(folder.path()); }));
+        QCOMPARE(errors.size(), 1);
+        errors.clear();
+    }
+};
+
+QTEST_MAIN(DrawingTest)
+#include "DrawingTest.moc"

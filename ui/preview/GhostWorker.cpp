@@ -1,0 +1,72 @@
+#include "ui/preview/GhostWorker.h"
+
+#include "ui/preview/ShapeSettings.h"
+
+#include <QMetaObject>
+
+GhostWorker::GhostWorker(QObject* parent) : QObject(parent), m_thread([this] { work(); }) {}
+
+GhostWorker::~GhostWorker()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_pending.reset();
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+std::uint64_t GhostWorker::request(GhostJob job)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending = std::move(job);
+        m_pendingGeneration = ++m_generation;
+    }
+    m_wake.notify_one();
+    return m_generation;
+}
+
+std::string GhostWorker::linesOf(const GhostJob& job)
+{
+    return vondrel::linesOfShape(job.shape, job.path, job.scatter, job.names, job.seed,
+                                 job.separator, settingsNaming());
+}
+
+void GhostWorker::work()
+{
+    for (;;) {
+        GhostJob job;
+        auto result = std::make_shared<GhostResult>();
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || m_pending; });
+            if (m_stopping)
+                return;
+            job = std::move(*m_pending);
+            m_pending.reset();
+            result->generation = m_pendingGeneration;
+        }
+        try {
+            result->lines = linesOf(job);
+            result->scan = vondrel::scanPlacements(result->lines);
+        } catch (const std::bad_alloc&) {
+            result->lines.clear();
+            result->scan = {};
+            result->error = "Out of memory";
+        } catch (const std::exception& error) {
+            result->lines.clear();
+            result->scan = {};
+            result->error = QString::fromUtf8(error.what());
+        }
+        {
+            // A newer request makes this result worthless: skip the trip to the GUI thread.
+            const std::lock_guard lock(m_mutex);
+            if (m_stopping || m_pending)
+                continue;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Works out the objects a drawn shape would place, away from the GUI thread, so that the window
+// answers while a large scatter is made. Only the newest request counts: one that arrives while
+// another is worked out waits in its place, and the older result is never delivered.
+
+#include "preview/PlacementReader.h"
+#include "shapes/ShapeTexts.h"
+
+#include <QObject>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct GhostJob {
+    vondrel::ShapeState shape;
+    vondrel::PathTexts path;
+    vondrel::ScatterTexts scatter;
+    std::vector<std::string> names;
+    std::uint32_t seed = 0;
+    std::string separator = ".";
+};
+
+struct GhostResult {
+    std::uint64_t generation = 0;
+    std::string lines;            ///< exactly what "Place" appends
+    vondrel::PlacementScan scan;  ///< the lines read back, as the preview reads the result list
+    QString error;                ///< why there is nothing, when the settings or shape are refused
+};
+
+class GhostWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit GhostWorker(QObject* parent = nullptr);
+    ~GhostWorker() override;
+
+    /// Returns the request's generation; finished() carries it back.
+    std::uint64_t request(GhostJob job);
+    /// The newest generation requested.
+    std::uint64_t generation() const { return m_generation; }
+
+    /// The lines of a job worked out here and now, errors raised: what "Place" runs when the
+    /// newest result is not in yet.
+    static std::string linesOf(const GhostJob& job);
+
+signals:
+    void finished(std::shared_ptr<const GhostResult> result);
+
+private:
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<GhostJob> m_pending;
+    std::uint64_t m_pendingGeneration = 0;
+    std::uint64_t m_generation = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};

@@ -1,0 +1,458 @@
+#include "ui/preview/PreviewWindow.h"
+
+#include "core/Errors.h"
+#include "placement/CoordinateFormat.h"
+#include "placement/ResultList.h"
+#include "shapes/PointsFile.h"
+#include "ui/ErrorBox.h"
+#include "ui/Memo.h"
+#include "ui/Utf8.h"
+#include "ui/preview/DrawnShape.h"
+#include "ui/preview/GhostWorker.h"
+#include "ui/preview/PointsTable.h"
+#include "ui/preview/ShapeSettings.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#ifdef VONDREL_HAVE_SVG
+#include <QSvgGenerator>
+#endif
+
+namespace {
+
+QString number(double value)
+{
+    return QLocale::c().toString(value, 'g', 12);
+}
+
+QString count(std::size_t value)
+{
+    return QLocale::c().toString(static_cast<qulonglong>(value));
+}
+
+const char* const kPointsFilter = "Points files (*.txt *.points);;All files (*)";
+
+} // namespace
+
+PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_source(source), m_shape(new DrawnShape(this)),
+      m_canvas(new PreviewCanvas(source, m_shape, this)), m_settings(new ShapeSettings(this)),
+      m_points(new PointsTable(m_shape, [this] { return kindForTool(); }, this)),
+      m_tools(new QToolBar("Tools", this)), m_status(new QLabel(this)), m_info(new QLabel(this)),
+      m_save(new QPushButton("Save image\u2026", this)), m_place(new QPushButton("Place", this)),
+      m_worker(new GhostWorker(this))
+{
+    setObjectName("PreviewWindow");
+    setWindowTitle("Preview");
+    m_status->setObjectName("PreviewStatus");
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_info->setObjectName("PreviewInfo");
+    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_save->setObjectName("PreviewSave");
+    m_place->setObjectName("PreviewPlace");
+    buildTools();
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(m_canvas);
+    split->addWidget(buildSide());
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setChildrenCollapsible(false);
+    auto* bottom = new QHBoxLayout;
+    auto* labels = new QVBoxLayout;
+    labels->addWidget(m_status);
+    labels->addWidget(m_info);
+    bottom->addLayout(labels, 1);
+    bottom->addWidget(m_save);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_tools);
+    layout->addWidget(split, 1);
+    layout->addLayout(bottom);
+    resize(1060, 640);
+
+    // The plot and its button first, as before the drawing came; then the tools and the side.
+    QWidget* previous = m_save;
+    setTabOrder(m_canvas, m_save);
+    for (QAction* action : m_tools->actions()) {
+        if (QWidget* button = m_tools->widgetForAction(action)) {
+            button->setFocusPolicy(Qt::TabFocus);
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+    setTabOrder(previous, m_points->view());
+
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(kCoalesceMs);
+    connect(&m_pending, &QTimer::timeout, m_canvas, &PreviewCanvas::refresh);
+    connect(m_canvas, &PreviewCanvas::refreshed, this, &PreviewWindow::showStatus);
+    if (source)
+        connect(source, &TMemo::changed, this, &PreviewWindow::textChanged);
+    connect(m_save, &QPushButton::clicked, this, &PreviewWindow::saveImageClick);
+    connect(m_place, &QPushButton::clicked, this, [this] { ErrorBox::run(this, [this] { place(); }); });
+    connect(m_shape, &DrawnShape::changed, this, &PreviewWindow::requestGhost);
+    connect(m_settings, &ShapeSettings::changed, this, &PreviewWindow::requestGhost);
+    connect(m_settings->closed, &QCheckBox::toggled, m_canvas, &PreviewCanvas::setPathClosed);
+    connect(m_worker, &GhostWorker::finished, this, &PreviewWindow::ghostArrived);
+    connect(m_canvas, &PreviewCanvas::pointerMoved, this, [this](std::optional<vondrel::Point> at) {
+        m_pointer = at;
+        showInfo();
+    });
+    // Home fits wherever the focus is in the window, not only on the plot.
+    auto* home = new QShortcut(Qt::Key_Home, this);
+    connect(home, &QShortcut::activated, m_canvas, &PreviewCanvas::fitView);
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    m_canvas->setFocus();
+    m_canvas->refresh();
+    requestGhost();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::buildTools()
+{
+    m_tools->setObjectName("PreviewTools");
+    auto* group = new QActionGroup(this);
+    const std::pair<PreviewTool, const char*> tools[] = {{PreviewTool::select, "Select"},
+                                                         {PreviewTool::path, "Path"},
+                                                         {PreviewTool::area, "Area"},
+                                                         {PreviewTool::hole, "Hole"}};
+    int key = Qt::Key_1;
+    for (const auto& [tool, text] : tools) {
+        QAction* action = m_tools->addAction(text);
+        action->setObjectName(QString("Tool") + text);
+        action->setCheckable(true);
+        action->setChecked(tool == PreviewTool::select);
+        action->setShortcut(QKeySequence(Qt::CTRL | key++));
+        action->setToolTip(QString("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
+        group->addAction(action);
+        m_toolActions.push_back(action);
+        connect(action, &QAction::triggered, this, [this, tool] {
+            m_canvas->setTool(tool);
+            m_canvas->setFocus();
+        });
+    }
+    m_tools->addSeparator();
+    QAction* clear = m_tools->addAction("Clear shape");
+    clear->setObjectName("ClearShape");
+    connect(clear, &QAction::triggered, this, [this] { m_shape->apply(vondrel::clearShape(m_shape->state())); });
+
+    QAction* undo = m_shape->undoStack()->createUndoAction(this, "Undo");
+    QAction* redo = m_shape->undoStack()->createRedoAction(this, "Redo");
+    undo->setObjectName("ShapeUndo");
+    redo->setObjectName("ShapeRedo");
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    for (QAction* action : {undo, redo}) {
+        // While the drawing or its table has the focus: elsewhere the keys are the fields' own.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_tools->addAction(action);
+        m_canvas->addAction(action);
+        m_points->view()->addAction(action);
+    }
+    m_tools->addSeparator();
+    const std::pair<const char*, std::function<void()>> files[] = {
+        {"Open points\u2026",
+         [this] {
+             const QString path = QFileDialog::getOpenFileName(this, "Open points", QString(), kPointsFilter);
+             if (!path.isEmpty())
+                 openPoints(path);
+         }},
+        {"Save points\u2026",
+         [this] {
+             const QString path = QFileDialog::getSaveFileName(this, "Save points", "points.txt", kPointsFilter);
+             if (!path.isEmpty())
+                 savePoints(path);
+         }},
+        {"Background\u2026",
+         [this] {
+             const QString path = QFileDialog::getOpenFileName(this, "Background");
+             if (!path.isEmpty())
+                 openBackground(path);
+         }},
+    };
+    const char* const names[] = {"OpenPoints", "SavePoints", "OpenBackground"};
+    int index = 0;
+    for (const auto& [text, command] : files) {
+        QAction* action = m_tools->addAction(QString::fromUtf8(text));
+        action->setObjectName(names[index++]);
+        connect(action, &QAction::triggered, this,
+                [this, command] { ErrorBox::run(this, command); });
+    }
+}
+
+QWidget* PreviewWindow::buildSide()
+{
+    auto* side = new QWidget;
+    side->setObjectName("PreviewSide");
+    auto* pointsLabel = new QLabel("Points", side);
+    pointsLabel->setBuddy(m_points->view());
+    auto* content = new QWidget;
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(m_settings);
+    inner->addStretch(1);
+    auto* scroll = new QScrollArea(side);
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pointsLabel);
+    layout->addWidget(m_points, 2);
+    layout->addWidget(scroll, 3);
+    layout->addWidget(m_place);
+    side->setMinimumWidth(280);
+    return side;
+}
+
+QAction* PreviewWindow::toolAction(PreviewTool tool) const
+{
+    return m_toolActions.at(static_cast<std::size_t>(tool));
+}
+
+vondrel::ShapeKind PreviewWindow::kindForTool() const
+{
+    return m_canvas->tool() == PreviewTool::area || m_canvas->tool() == PreviewTool::hole
+               ? vondrel::ShapeKind::area
+               : vondrel::ShapeKind::path;
+}
+
+void PreviewWindow::setNames(std::function<std::vector<std::string>()> names)
+{
+    m_names = std::move(names);
+    requestGhost();
+}
+
+void PreviewWindow::namesChanged()
+{
+    requestGhost();
+}
+
+GhostJob PreviewWindow::job() const
+{
+    GhostJob job;
+    job.shape = m_shape->state();
+    job.path = m_settings->pathTexts();
+    job.scatter = m_settings->scatterTexts();
+    if (m_names)
+        job.names = m_names();
+    job.seed = m_settings->seed();
+    // Read each time, as "Make" reads it, so that a change of regional settings takes effect.
+    job.separator = toUtf8(QLocale::system().decimalPoint());
+    return job;
+}
+
+void PreviewWindow::requestGhost()
+{
+    m_ghostError.clear();
+    if (m_shape->state().kind == vondrel::ShapeKind::none) {
+        m_worker->request({}); // makes any result on the way stale
+        m_ghost.reset();
+        m_canvas->setGhost(nullptr);
+        showInfo();
+        return;
+    }
+    try {
+        m_worker->request(job());
+    } catch (const std::exception& error) {
+        m_ghostError = QString::fromUtf8(error.what());
+        m_ghost.reset();
+        m_canvas->setGhost(nullptr);
+    }
+    showInfo();
+}
+
+bool PreviewWindow::ghostPending() const
+{
+    return m_ghostError.isEmpty() && m_shape->state().kind != vondrel::ShapeKind::none &&
+           (!m_ghost || m_ghost->generation != m_worker->generation());
+}
+
+void PreviewWindow::ghostArrived(const std::shared_ptr<const GhostResult>& result)
+{
+    if (result->generation != m_worker->generation())
+        return;
+    m_ghost = result;
+    m_ghostError = result->error;
+    m_canvas->setGhost(result->error.isEmpty() ? result : nullptr);
+    showInfo();
+}
+
+void PreviewWindow::place()
+{
+    if (m_shape->state().kind == vondrel::ShapeKind::none)
+        throw vondrel::CommandError("Draw a path or an area first, or open its points");
+    std::string lines = !ghostPending() && m_ghost && m_ghostError.isEmpty()
+                            ? m_ghost->lines
+                            : GhostWorker::linesOf(job());
+    if (lines.empty())
+        throw vondrel::CommandError("The shape has too few points to place objects");
+    if (!m_source)
+        return;
+    const std::string_view held = m_source->utf8View();
+    const std::size_t lineBreak = !held.empty() && !held.ends_with('\n') ? 2 : 0;
+    vondrel::checkResultListRoom(held.size() + lineBreak, lines.size());
+    m_source->appendLines(std::move(lines));
+}
+
+void PreviewWindow::openPoints(const QString& path)
+{
+    std::vector<vondrel::Ring> rings = vondrel::readPointsFile(corePath(path));
+    m_shape->apply(vondrel::replaceShape(m_shape->state(), std::move(rings), kindForTool()));
+}
+
+void PreviewWindow::savePoints(const QString& path) const
+{
+    vondrel::writePointsFile(corePath(path), m_shape->state().rings);
+}
+
+void PreviewWindow::openBackground(const QString& path)
+{
+    m_canvas->setBackground(vondrel::scanPlacementFile(corePath(path)));
+    m_backgroundName = QFileInfo(path).fileName();
+    showInfo();
+}
+
+QString PreviewWindow::infoText() const
+{
+    QStringList parts;
+    if (m_pointer) {
+        const std::string separator = toUtf8(QLocale::system().decimalPoint());
+        parts << QString("X %1, Y %2")
+                     .arg(fromUtf8(vondrel::formatCoordinate(m_pointer->x, separator)),
+                          fromUtf8(vondrel::formatCoordinate(m_pointer->y, separator)));
+    }
+    if (!m_ghostError.isEmpty())
+        parts << "Nothing to place: " + m_ghostError;
+    else if (ghostPending())
+        parts << "Working out the objects\u2026";
+    else if (m_ghost)
+        parts << QString("%1 objects to place").arg(count(m_ghost->scan.objects.size()));
+    const vondrel::PlacementScan& background = m_canvas->background();
+    if (!m_backgroundName.isEmpty())
+        parts << QString("Background %1: %2 objects, %3 other lines ignored")
+                     .arg(m_backgroundName, count(background.objects.size()),
+                          count(background.otherLines));
+    return parts.join("; ");
+}
+
+void PreviewWindow::showInfo()
+{
+    m_info->setText(infoText());
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc reaches the window when the focus had no use for it: it drops the ring being drawn,
+    // or closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (const std::optional<vondrel::ShapeEdit> drop = vondrel::dropDrawing(m_shape->state()))
+            m_shape->apply(*drop);
+        else
+            close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PreviewWindow::textChanged()
+{
+    // The first change of a burst starts the wait; later ones ride along, so the redraw comes
+    // a fixed time after the first, however long the burst.
+    if (isVisible() && !m_pending.isActive())
+        m_pending.start();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Changes while it was closed were not followed.
+    m_pending.stop();
+    m_canvas->refresh();
+}
+
+QString PreviewWindow::statusText() const
+{
+    const vondrel::PlacementScan& scan = m_canvas->scan();
+    QString text =
+        QString("%1 objects, %2 other lines").arg(scan.objects.size()).arg(scan.otherLines);
+    if (!scan.objects.empty())
+        text +=
+            QString("; X from %1 to %2, Y from %3 to %4")
+                .arg(number(scan.minX), number(scan.maxX), number(scan.minY), number(scan.maxY));
+    return text;
+}
+
+void PreviewWindow::showStatus()
+{
+    m_status->setText(statusText());
+    m_canvas->setAccessibleDescription(m_status->text());
+}
+
+bool PreviewWindow::canSaveSvg()
+{
+#ifdef VONDREL_HAVE_SVG
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool PreviewWindow::saveImage(const QString& path) const
+{
+    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+#ifdef VONDREL_HAVE_SVG
+        // The points stay one embedded image: a million vector dots would make a file no
+        // viewer opens in reasonable time.
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(m_canvas->size());
+        svg.setViewBox(m_canvas->rect());
+        svg.setTitle("Preview");
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        m_canvas->render(&painter);
+        return painter.end();
+#else
+        return false; // PNG bytes under an SVG name would only mislead
+#endif
+    }
+    return m_canvas->grab().save(path, "PNG");
+}
+
+void PreviewWindow::saveImageClick()
+{
+#ifdef VONDREL_HAVE_SVG
+    const QString filter = "PNG image (*.png);;SVG drawing (*.svg)";
+#else
+    const QString filter = "PNG image (*.png)";
+#endif
+    const QString path = QFileDialog::getSaveFileName(this, "Save image", "preview.png", filter);
+    if (path.isEmpty())
+        return;
+    if (!saveImage(path))
+        ErrorBox::show(this, canSaveSvg() || !path.endsWith(".svg", Qt::CaseInsensitive)
+                                 ? "Cannot write " + path
+                                 : "Cannot write " + path + ": this build saves PNG only");
+}
