@@ -2,22 +2,20 @@
 
 #include "cli/CommandOutput.h"
 #include "cli/Subject.h"
-#include "core/Conversions.h"
 #include "shapes/Placements.h"
 #include "shapes/PointsFile.h"
+
+#include <functional>
 
 namespace vondrel {
 namespace {
 
 using cli::about;
 
-/// "A:B" split at its first colon; a text without one is refused as A would be, whole.
-std::pair<std::string, std::string> pairOf(const std::string& text, const char* what)
+/// The command line names a field by its option.
+void asOption(std::string_view key, const std::function<void()>& convert)
 {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string::npos)
-        throw ShapeError("'" + text + "' is not " + what);
-    return {text.substr(0, colon), text.substr(colon + 1)};
+    about("--" + std::string(key), convert);
 }
 
 std::vector<Ring> ringsOf(const std::vector<std::string>& points, const std::string& pointsPath,
@@ -25,31 +23,7 @@ std::vector<Ring> ringsOf(const std::vector<std::string>& points, const std::str
 {
     if (!pointsPath.empty())
         return about(pointsPath, [&] { return readPointsFile(pointsPath); });
-    Ring ring;
-    for (const std::string& point : points) {
-        about("--point", [&] {
-            const auto [x, y] = pairOf(point, "a point X:Y");
-            const double px = convertReal(x, separator);
-            ring.push_back({px, convertReal(y, separator)});
-        });
-    }
-    return {ring};
-}
-
-ObjectLook lookOf(const LookTexts& texts, std::string_view separator)
-{
-    ObjectLook look;
-    if (texts.displace)
-        look.displaceWidth = about("--displace", [&] { return convertInteger(*texts.displace); });
-    look.angle = about("--angle", [&] { return convertReal(texts.angle, separator); });
-    if (texts.angleRandom) {
-        about("--angle-random", [&] {
-            const auto [low, high] = pairOf(*texts.angleRandom, "a random angle MIN:MAX");
-            const double min = convertReal(low, separator);
-            look.randomAngle = {{min, convertReal(high, separator)}};
-        });
-    }
-    return look;
+    return {ringOfTexts(points, separator, asOption)};
 }
 
 PlacementRandom randomFor(const LinesRequest& request)
@@ -78,27 +52,13 @@ template <typename Place> void writeLines(const LinesRequest& request, Place pla
 void writePath(const PathTexts& texts, const LinesRequest& request)
 {
     const std::string_view separator = request.decimalSeparator;
-    PathRequest path;
     std::vector<Ring> rings = ringsOf(texts.points, texts.pointsPath, separator);
     if (rings.size() > 1)
         throw ShapeError("A path is one ring of points; the points file holds " +
                          std::to_string(rings.size()));
-    if (!rings.empty())
-        path.points = std::move(rings.front());
-    path.closed = texts.closed;
-    if (texts.number) {
-        path.spacing = PathSpacing::number;
-        path.number = about("--number", [&] { return convertInteger(*texts.number); });
-    } else {
-        path.spacing = texts.fit ? PathSpacing::fit : PathSpacing::interval;
-        path.interval = about("--interval",
-                              [&] { return convertReal(texts.interval.value_or(""), separator); });
-    }
-    path.offset = about("--offset", [&] { return convertReal(texts.offset, separator); });
-    path.alongPath = texts.alongPath;
-    path.look = lookOf(texts.look, separator);
-    if (path.points.size() < 2)
-        throw ShapeError("A path needs at least 2 points");
+    const PathRequest path =
+        pathRequestOf(texts, rings.empty() ? std::vector<Point>{} : std::move(rings.front()),
+                      separator, asOption);
     // Checked before the names are read or the output opened.
     planPath(Path(path.points, path.closed), path);
     writeLines(request,
@@ -109,13 +69,8 @@ void writePath(const PathTexts& texts, const LinesRequest& request)
 void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
 {
     const std::string_view separator = request.decimalSeparator;
-    ScatterRequest scatter;
-    scatter.rings = ringsOf(texts.points, texts.pointsPath, separator);
-    scatter.minDistance =
-        about("--min-distance", [&] { return convertReal(texts.minDistance, separator); });
-    if (texts.count)
-        scatter.count = about("--count", [&] { return convertInteger(*texts.count); });
-    scatter.look = lookOf(texts.look, separator);
+    const ScatterRequest scatter = scatterRequestOf(
+        texts, ringsOf(texts.points, texts.pointsPath, separator), separator, asOption);
     writeLines(request, [&](const std::vector<std::string>& names, PlacementRandom& random,
                             const ShapeLineSink& sink) {
         placeScatter(scatter, names, random, separator, sink);

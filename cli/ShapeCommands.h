@@ -2,12 +2,14 @@
 // "vondrel path" and "vondrel scatter": the texts of their options converted and handed to the
 // placements of shapes/, the lines written as "vondrel row" writes them.
 //
-// Every value is converted before anything is written, in the order of the fields below: the
+// Every value is converted before anything is written, in the order of shapes/ShapeTexts.h: the
 // points (each X then Y, as the row's fields, with the row's messages; or the points file), the
 // spacing, the offset, Width of the displacement (an integer, as the row's), the angle and the
 // random angle's MIN and MAX. Then the names are read (as for the row), the output is opened on
 // the first line or at the end, and the lines are written. Errors: those of the conversions, of
 // the points file, of shapes/ (ShapeError), of the names and of the output.
+
+#include "shapes/ShapeTexts.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,33 +26,6 @@ struct LinesRequest {
     std::string decimalSeparator = ".";
     bool lineFeedOnly = false;
     std::string outputPath; ///< empty: the standard output
-};
-
-/// The look of each object, as texts.
-struct LookTexts {
-    std::optional<std::string> displace; ///< Width
-    std::string angle = "0";
-    std::optional<std::string> angleRandom; ///< "MIN:MAX"
-};
-
-struct PathTexts {
-    std::vector<std::string> points; ///< "X:Y" each
-    std::string pointsPath;          ///< a points file instead
-    bool closed = false;
-    std::optional<std::string> interval;
-    bool fit = false;
-    std::optional<std::string> number;
-    std::string offset = "0";
-    bool alongPath = false;
-    LookTexts look;
-};
-
-struct ScatterTexts {
-    std::vector<std::string> points;
-    std::string pointsPath;
-    std::string minDistance;
-    std::optional<std::string> count;
-    LookTexts look;
 };
 
 void writePath(const PathTexts& texts, const LinesRequest& request);

@@ -1,5 +1,6 @@
 #include "preview/PlacementReader.h"
 
+#include "core/FileSystem.h"
 #include "core/PlacementLayout.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 namespace vondrel {
 namespace {
+
+constexpr char kEndOfFileByte = 26;
 
 bool isBlank(char c)
 {
@@ -259,6 +262,34 @@ std::string_view lineOfScan(std::string_view text, const PlacementScan& scan, st
     if (end > start && text[end - 1] == '\r')
         --end;
     return text.substr(start, end - start);
+}
+
+PlacementScan scanPlacementFile(const std::string& path, std::size_t limit)
+{
+    File file = File::openForReading(path);
+    std::string text;
+    // One byte past the bound tells a file of exactly the bound from a larger one.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    while (true) {
+        const std::size_t held = text.size();
+        const std::size_t want = std::min(kChunk, limit - held + 1);
+        text.resize(held + want);
+        const std::size_t got = file.read(text.data() + held, want);
+        text.resize(held + got);
+        // A byte 26 ends the file, as it ends every file the tool reads.
+        const std::size_t end = text.find(kEndOfFileByte, held);
+        if (end != std::string::npos) {
+            text.resize(end);
+            break;
+        }
+        if (text.size() > limit)
+            throw PlacementFileSizeError("The file is larger than " + std::to_string(limit) +
+                                         " bytes");
+        if (got == 0)
+            break;
+    }
+    file.close();
+    return scanPlacements(text);
 }
 
 } // namespace vondrel

@@ -15,6 +15,13 @@
 //
 // Lines are split at line feeds; a carriage return before the line feed is no part of the line.
 // Line numbers count from 0. The empty rest after the text's last line feed is no line.
+//
+// A file shown behind a drawn shape is read whole, up to a byte 26 as the tool's other files are,
+// and scanned the same way. Opening and reading raise InOutError as for the tool's other files (a
+// folder or a device refused as access denied); a file of more than kPlacementFileLimit bytes
+// raises PlacementFileSizeError before it is held.
+
+#include "core/Errors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +65,20 @@ struct PlacementScan {
 
 /// Every line of a text; fails only on memory.
 PlacementScan scanPlacements(std::string_view text);
+
+/// The most bytes of a file that scanPlacementFile reads: 512 MiB, as the result list holds at
+/// most, so that whatever the tool made and saved can be shown again.
+inline constexpr std::size_t kPlacementFileLimit = std::size_t{512} << 20;
+
+/// A file too large to be read for the preview.
+class PlacementFileSizeError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
+/// Every line of a file. The scan's line numbers and checkpoints are into the file's text, which
+/// is not kept: for what the lines place, not to find a line again.
+PlacementScan scanPlacementFile(const std::string& path, std::size_t limit = kPlacementFileLimit);
 
 /// The text of a line (without its line end) of the text that was scanned; empty for a line
 /// beyond the text's end.

@@ -1,7 +1,10 @@
 #include "shapes/PointsFile.h"
 
 #include "core/Conversions.h"
+#include "core/OutputFile.h"
 
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace vondrel {
@@ -119,6 +122,39 @@ std::vector<Ring> readPointsFile(const std::string& path)
 {
     TextReader file(path);
     return readPointsFile(file);
+}
+
+std::string pointsFileText(const std::vector<Ring>& rings)
+{
+    std::string text;
+    // The shortest form that reads back exactly: a double needs at most 24 characters.
+    char number[32];
+    const auto append = [&](double value) {
+        text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+    };
+    for (const Ring& ring : rings) {
+        if (ring.empty())
+            continue;
+        if (!text.empty())
+            text += "\r\n";
+        for (const Point& point : ring) {
+            append(point.x);
+            text += ' ';
+            append(point.y);
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+void writePointsFile(const std::string& path, const std::vector<Ring>& rings)
+{
+    const std::string text = pointsFileText(rings);
+    OutputFile file(path);
+    char* room = file.room(text.size());
+    std::memcpy(room, text.data(), text.size());
+    file.commit(room + text.size());
+    file.close();
 }
 
 } // namespace vondrel

@@ -9,6 +9,11 @@
 // point, "Line 7 of the points file is longer than 4096 bytes" (LineLengthError) past the bound
 // (a file whose lines end in line feeds alone is held whole, up to 16 MiB);
 // opening and reading raise InOutError, a folder or device being refused as for the other files.
+//
+// Writing gives back what reading took: each point as "X Y", each value the shortest text that
+// reads back to the same double, a blank line between rings, every line ended by CR LF as the
+// tool's other files are. Empty rings are left out, since reading never gives one. Creating and
+// writing the file raise InOutError.
 
 #include "core/TextReader.h"
 #include "shapes/Geometry.h"
@@ -25,5 +30,10 @@ inline constexpr std::size_t kPointsLineLimit = 4096;
 /// The rings of the file in order, none of them empty.
 std::vector<Ring> readPointsFile(TextReader& file);
 std::vector<Ring> readPointsFile(const std::string& path);
+
+/// The text of a points file of the rings; coordinates are finite, as every reader makes them.
+std::string pointsFileText(const std::vector<Ring>& rings);
+/// Creates the file, or empties an existing one, and writes pointsFileText of the rings.
+void writePointsFile(const std::string& path, const std::vector<Ring>& rings);
 
 } // namespace vondrel

@@ -9,6 +9,9 @@
 // area's outline; the hole tool adds to the hole being drawn, or starts one in an area whose
 // outline is finished. Finishing needs 2 points of a path, 3 of a ring; dropping takes away the
 // ring being drawn (a hole alone, else the whole shape).
+//
+// A PointRef that names no point of the state raises std::out_of_range: the window passes only
+// points it took from the state, so such a one is a fault of the caller, not a refusal.
 
 #include "shapes/Geometry.h"
 
@@ -64,7 +67,9 @@ std::optional<ShapeEdit> dropDrawing(const ShapeState& state);
 ShapeEdit movePoint(const ShapeState& state, PointRef point, Point to);
 /// A new point after `after` in its ring, at `at`; it becomes the selected point.
 ShapeEdit insertPoint(const ShapeState& state, PointRef after, Point at);
-/// Removes a point, and with it a ring left empty (a hole), or the shape when none is left.
+/// Removes a point, and with it a ring left empty (a hole), or the shape when none is left
+/// (the outline's last point takes its holes with it). A selection on the removed point moves to
+/// the point that takes its place, else to the one before it in its ring, else goes.
 ShapeEdit removePoint(const ShapeState& state, PointRef point);
 /// A new point after `after` (the last point when nullopt), halfway to the next point of its
 /// ring, or 10 units on in X past a ring's last point; on an empty shape a path's first point
@@ -76,7 +81,8 @@ ShapeEdit clearShape(const ShapeState& state);
 std::vector<PointRef> pointsInOrder(const ShapeState& state);
 std::size_t pointCount(const ShapeState& state);
 
-/// The point nearest `at` within `reach`, if any.
+/// The point nearest `at` within `reach`, if any; of points at one distance the first in table
+/// order.
 std::optional<PointRef> pointNear(const ShapeState& state, Point at, double reach);
 
 struct SegmentHit {
@@ -84,7 +90,8 @@ struct SegmentHit {
     Point at;      ///< the nearest point on the segment
 };
 /// The segment nearest `at` within `reach`: a finished ring's closing segment counts, a path's
-/// closing one when pathClosed.
+/// closing one when pathClosed; a ring of 2 points has no closing segment besides its one. Of
+/// segments at one distance the first in table order wins.
 std::optional<SegmentHit> segmentNear(const ShapeState& state, Point at, double reach,
                                       bool pathClosed);
 

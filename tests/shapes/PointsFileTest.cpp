@@ -1,8 +1,14 @@
 #include "shapes/PointsFile.h"
 
 #include "tests/ErrorAssertions.h"
+#include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace vondrel {
 namespace {
@@ -60,6 +66,80 @@ TEST(ReadPointsFile, ErrorsNameTheLine)
     EXPECT_THROW_MSG(read("0 0\n" + std::string(kPointsLineLimit + 1, ' ') + "\n"), LineLengthError,
                      "Line 2 of the points file is longer than 4096 bytes");
     EXPECT_NO_THROW(read(std::string(kPointsLineLimit - 3, ' ') + "1 2\n"));
+}
+
+/// Equal to the bit, so that -0 and 0 count as different values.
+void expectSameBits(const std::vector<Ring>& read, const std::vector<Ring>& written)
+{
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t r = 0; r < read.size(); ++r) {
+        ASSERT_EQ(read[r].size(), written[r].size());
+        for (std::size_t i = 0; i < read[r].size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "ring " << r << " point " << i);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(read[r][i].x),
+                      std::bit_cast<std::uint64_t>(written[r][i].x))
+                << read[r][i].x << " for " << written[r][i].x;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(read[r][i].y),
+                      std::bit_cast<std::uint64_t>(written[r][i].y))
+                << read[r][i].y << " for " << written[r][i].y;
+        }
+    }
+}
+
+TEST(PointsFileText, ShortestExactTextWithCrLf)
+{
+    struct Case {
+        const char* what;
+        std::vector<Ring> rings;
+        std::string text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"one ring", {{{0, 0}, {10, -2.5}}}, "0 0\r\n10 -2.5\r\n"},
+        {"a blank line between rings", {{{1, 2}}, {{3, 4}}}, "1 2\r\n\r\n3 4\r\n"},
+        {"the shortest text, not the most digits", {{{0.1, 1e-300}, {1e22, 123456.789}}},
+         "0.1 1e-300\r\n1e+22 123456.789\r\n"},
+        {"empty rings left out", {{}, {{1, 1}}, {}, {{2, 2}}}, "1 1\r\n\r\n2 2\r\n"},
+        {"nothing", {}, ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pointsFileText(c.rings), c.text);
+    }
+}
+
+class PointsFileWrite : public TempFolderTest {};
+
+TEST_F(PointsFileWrite, ReadsBackTheSameRings)
+{
+    const double lowest = std::numeric_limits<double>::denorm_min();
+    const std::vector<Ring> rings = {
+        {{0.1, -0.1}, {1e-300, -1e300}, {std::numeric_limits<double>::max(), lowest}},
+        {{-0.0, 0.0}, {1.0 / 3, 2.0 / 3}, {123456789.125, -9007199254740993.0}},
+        {{std::nextafter(1.0, 2.0), std::nextafter(0.1, 0.0)}},
+    };
+    const std::string path = pathOf("road.txt");
+    writePointsFile(path, rings);
+    expectSameBits(readPointsFile(path), rings);
+    EXPECT_EQ(read(path), pointsFileText(rings));
+
+    write(path, "old and longer than the new text\r\n");
+    writePointsFile(path, {{{1, 2}}});
+    EXPECT_EQ(read(path), "1 2\r\n");
+}
+
+TEST_F(PointsFileWrite, Errors)
+{
+    EXPECT_THROW_MSG(writePointsFile(pathOf("no/such/folder.txt"), {{{1, 2}}}), InOutError,
+                     "Invalid filename");
+    EXPECT_THROW_MSG(writePointsFile(utf8(folder), {{{1, 2}}}), InOutError, "File access denied");
+    // A write that fails is reported, not lost as the file goes away.
+    struct FullDisk {
+        FullDisk() { File::simulateFullDisk(true); }
+        ~FullDisk() { File::simulateFullDisk(false); }
+    } full;
+    EXPECT_THROW_MSG(writePointsFile(pathOf("full.txt"), {{{1, 2}}}), InOutError, "I/O error 28");
 }
 
 } // namespace
