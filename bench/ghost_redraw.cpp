@@ -5,6 +5,7 @@
 // same gap while a scatter of a million objects is worked out, with nothing else to do.
 #include "ui/Unit1.h"
 #include "ui/preview/DrawnShape.h"
+#include "ui/preview/GhostWorker.h"
 #include "ui/preview/PreviewWindow.h"
 #include "ui/preview/ShapeSettings.h"
 
@@ -38,7 +39,7 @@ public:
     {
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed() / 1e6);
+            m_longest = std::max(m_longest, static_cast<double>(m_sinceTick.nsecsElapsed()) / 1e6);
             m_sinceTick.restart();
         });
     }
@@ -98,14 +99,15 @@ Drag drag(PreviewWindow* preview, vondrel::PointRef point, Point step, int moves
         shape->apply(vondrel::movePoint(shape->state(), point, to));
         waitForGhost(preview);
         preview->canvas()->repaint();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
     }
     Drag result;
     result.longestGap = gaps.stop();
     result.median = median(times);
     result.slowest = *std::max_element(times.begin(), times.end());
-    result.objects = preview->canvas()->ghost() ? preview->canvas()->ghost()->scan.objects.size() : 0;
+    result.objects =
+        preview->canvas()->ghost() ? preview->canvas()->ghost()->scan.objects.size() : 0;
     return result;
 }
 
@@ -136,13 +138,12 @@ int main(int argc, char* argv[])
     settings->interval->setText("1");
     drawShape(shape, vondrel::DrawTool::path, {{0, 0}, {5000, 0}, {5000, 5000}});
     preview->canvas()->fitView();
-    report("path, dragging its corner", drag(preview, {0, 1}, {-3, 2}, 41));
+    report("path, dragging its end", drag(preview, {0, 2}, {0, 3}, 41));
 
     // A square of 10,000 by 10,000 holding 100,000 objects at least 25 apart.
     settings->minDistance->setText("25");
     settings->count->setText("100000");
-    drawShape(shape, vondrel::DrawTool::area,
-              {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}});
+    drawShape(shape, vondrel::DrawTool::area, {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}});
     preview->canvas()->fitView();
     report("area, dragging a corner", drag(preview, {0, 2}, {15, 10}, 21));
 
@@ -156,7 +157,7 @@ int main(int argc, char* argv[])
     shape->apply(vondrel::movePoint(shape->state(), {0, 2}, {10000, 10000}));
     waitForGhost(preview);
     preview->canvas()->repaint();
-    const double worked = timer.nsecsElapsed() / 1e6;
+    const double worked = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const double gap = gaps.stop();
     const std::size_t objects =
         preview->canvas()->ghost() ? preview->canvas()->ghost()->scan.objects.size() : 0;

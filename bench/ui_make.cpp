@@ -6,9 +6,9 @@
 // preview of a million lines of three names: reading and first drawing, a redraw after a zoom or a
 // pan, and the memory it takes.
 #include "ui/Memo.h"
-#include "ui/preview/PreviewWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
+#include "ui/preview/PreviewWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

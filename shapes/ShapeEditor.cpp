@@ -235,6 +235,16 @@ ShapeEdit clearShape(const ShapeState& state)
     return edit("Clear shape", state, ShapeState{});
 }
 
+ShapeEdit replaceShape(const ShapeState& state, std::vector<Ring> rings, ShapeKind kind)
+{
+    if (rings.empty())
+        throw ShapeError("The points file holds no points");
+    ShapeState after;
+    after.kind = rings.size() > 1 || kind == ShapeKind::area ? ShapeKind::area : ShapeKind::path;
+    after.rings = std::move(rings);
+    return edit("Open points", state, std::move(after));
+}
+
 std::vector<PointRef> pointsInOrder(const ShapeState& state)
 {
     std::vector<PointRef> points;

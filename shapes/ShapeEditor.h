@@ -76,6 +76,9 @@ ShapeEdit removePoint(const ShapeState& state, PointRef point);
 /// at (0, 0), an area's when `kind` is area. For the points table's "Add point".
 ShapeEdit addPointAfter(const ShapeState& state, std::optional<PointRef> after, ShapeKind kind);
 ShapeEdit clearShape(const ShapeState& state);
+/// Rings read from a points file in place of the shape, finished: several are an area and its
+/// holes, one is a shape of `kind` (a path for none). Raises ShapeError when there is no ring.
+ShapeEdit replaceShape(const ShapeState& state, std::vector<Ring> rings, ShapeKind kind);
 
 /// Every point in table order: the rings one after the other.
 std::vector<PointRef> pointsInOrder(const ShapeState& state);

@@ -10,9 +10,9 @@
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
 #include "ui/PlatformFonts.h"
-#include "ui/preview/PreviewWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/Utf8.h"
+#include "ui/preview/PreviewWindow.h"
 #include "wall/WallClearer.h"
 
 #include <QAction>

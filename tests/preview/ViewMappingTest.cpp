@@ -236,14 +236,12 @@ TEST(RoundToPixel, KeepsTheDigitsOnePixelShows)
         double expected;
     };
     for (const Case& c : {
-             Case{123.4537719, 1.0, 123.0},
-             Case{123.4537719, 10.0, 123.5},
-             Case{123.4537719, 40.0, 123.45},       // a pixel is 0.025: the hundredths
-             Case{-0.049999, 100.0, -0.05},
-             Case{12345.6, 0.01, 12300.0},          // a pixel is 100 units
-             Case{0.1 + 0.2, 1000.0, 0.3},          // the double nearest 0.3, as typed
-             Case{2e15, 1.0, 2e15},                  // beyond the rounding's reach: untouched
-             Case{7.77, 0.0, 7.77},                  // no scale: untouched
+             Case{123.4537719, 1.0, 123.0}, Case{123.4537719, 10.0, 123.5},
+             Case{123.4537719, 40.0, 123.45}, // a pixel is 0.025: the hundredths
+             Case{-0.049999, 100.0, -0.05}, Case{12345.6, 0.01, 12300.0}, // a pixel is 100 units
+             Case{0.1 + 0.2, 1000.0, 0.3}, // the double nearest 0.3, as typed
+             Case{2e15, 1.0, 2e15},        // beyond the rounding's reach: untouched
+             Case{7.77, 0.0, 7.77},        // no scale: untouched
          }) {
         EXPECT_EQ(roundToPixel(c.value, c.scale), c.expected) << c.value << " at " << c.scale;
     }

@@ -272,6 +272,31 @@ TEST(ShapeEditor, ClearAndPointsInOrder)
     EXPECT_TRUE(pointsInOrder(ShapeState{}).empty());
 }
 
+TEST(ShapeEditor, ReplaceShapeTakesTheRingsOfAPointsFile)
+{
+    const std::vector<Ring> one{{{0, 0}, {5, 0}, {5, 5}}};
+    const std::vector<Ring> two{one[0], {{1, 1}, {2, 1}, {2, 2}}};
+    struct Case {
+        std::vector<Ring> rings;
+        ShapeKind kind;
+        ShapeKind expected;
+    };
+    for (const Case& c :
+         {Case{one, ShapeKind::none, ShapeKind::path}, Case{one, ShapeKind::path, ShapeKind::path},
+          Case{one, ShapeKind::area, ShapeKind::area},
+          Case{two, ShapeKind::path, ShapeKind::area}}) {
+        const ShapeState before = drawn(DrawTool::path, {{7, 7}});
+        const ShapeEdit open = replaceShape(before, c.rings, c.kind);
+        EXPECT_EQ(open.before, before);
+        EXPECT_EQ(open.after.kind, c.expected);
+        EXPECT_EQ(open.after.rings, c.rings);
+        EXPECT_FALSE(open.after.drawing);
+        EXPECT_FALSE(open.after.selected);
+    }
+    EXPECT_THROW_MSG(replaceShape(ShapeState{}, {}, ShapeKind::path), ShapeError,
+                     "The points file holds no points");
+}
+
 TEST(ShapeEditor, PointsThatNameNoPointAreRefused)
 {
     const ShapeState shape = areaWithHole();

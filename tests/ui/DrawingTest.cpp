@@ -1,6 +1,7 @@
 // Drawing in the preview on the offscreen platform: the tools with the mouse, the points table
 // with the keyboard, the ghost, "Place" and its undo in the result box, the points file and the
 // background scene.
+#include "objects/ObjectsListCommands.h"
 #include "shapes/ShapeTexts.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -65,8 +67,8 @@ private:
     void doubleClick(QPoint at)
     {
         click(at);
-        QMouseEvent twice(QEvent::MouseButtonDblClick, at, canvas->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(canvas, &twice);
         release(at);
     }
@@ -100,8 +102,8 @@ private:
     {
         const ShapeSettings* settings = preview->settings();
         return vondrel::linesOfShape(state(), settings->pathTexts(), settings->scatterTexts(),
-                                     vondrel::namesForLines(form->objectsList()),
-                                     settings->seed(), ".", settingsNaming());
+                                     vondrel::namesForLines(form->objectsList()), settings->seed(),
+                                     ".", settingsNaming());
     }
 
 private slots:
@@ -117,6 +119,8 @@ private slots:
         preview = form->preview();
         QVERIFY(preview);
         QVERIFY(QTest::qWaitForWindowExposed(preview));
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview));
         canvas = preview->canvas();
         preview->settings()->seedField->setText("4242");
     }
@@ -137,7 +141,8 @@ private slots:
             QAction* action = preview->toolAction(tool);
             QVERIFY(action->isCheckable());
             texts << action->text();
-            QWidget* button = preview->findChild<QToolBar*>("PreviewTools")->widgetForAction(action);
+            QWidget* button =
+                preview->findChild<QToolBar*>("PreviewTools")->widgetForAction(action);
             QVERIFY(button);
             QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
                      action->text());
@@ -156,8 +161,9 @@ private slots:
         for (QWidget* field : preview->settings()->findChildren<QWidget*>()) {
             if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QAbstractButton*>(field))
                 continue;
-            QVERIFY2(!QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name).isEmpty(),
-                     qPrintable(field->objectName()));
+            QVERIFY2(
+                !QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name).isEmpty(),
+                qPrintable(field->objectName()));
         }
         QCOMPARE(preview->placeButton()->text(), QString("Place"));
     }
@@ -270,12 +276,11 @@ private slots:
         QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{3});
         canvas->repaint();
         const QPoint object = canvas->positionOf(std::size_t{2}).toPoint();
-        if (!vondrel::segmentNear(state(), canvas->sceneAt(object), 8 / canvas->mapping().scale(),
-                                  false)) {
-            click(object);
-            QCOMPARE(form->Memo1->selectedText(),
-                     QString("obj 3 20.00 10.00 0.01 0.00 0.0 0.0 0.0 "));
-        }
+        QVERIFY(!vondrel::segmentNear(state(), canvas->sceneAt(object),
+                                      8 / canvas->mapping().scale(), false));
+        click(object);
+        QCOMPARE(form->Memo1->selectedText(), QString("obj 3 20.00 10.00 0.01 0.00 0.0 0.0 0.0 "));
+        QVERIFY(!state().selected);
     }
 
     void areaWithAHoleAndTheKeys()
@@ -336,9 +341,11 @@ private slots:
         table->setFocus();
         table->setCurrentIndex(table->model()->index(1, 1));
         QCOMPARE(state().selected, std::optional(PointRef{0, 1}));
-        QTest::keyClicks(table, "12.5");
+        QTest::keyClick(table, Qt::Key_1); // opens the cell's editor
+        QTest::keyClicks(QApplication::focusWidget(), "2.5");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(state().rings[0][1], (Point{10, 12.5}));
+        // The view commits a cell's editor on its next turn of the event loop.
+        QTRY_COMPARE(state().rings[0][1], (Point{10, 12.5}));
         QCOMPARE(table->model()->index(1, 1).data().toString(), QString("12.5"));
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
@@ -346,9 +353,10 @@ private slots:
 
         // A value that is no number is refused in the error box and moves nothing.
         table->setCurrentIndex(table->model()->index(0, 0));
-        QTest::keyClicks(table, "far");
+        QTest::keyClick(table, Qt::Key_F);
+        QTest::keyClicks(QApplication::focusWidget(), "ar");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(errors.size(), 1);
+        QTRY_COMPARE(errors.size(), 1);
         QVERIFY(errors.takeFirst().startsWith("'far' is not a valid floating point value"));
         QCOMPARE(state().rings[0][0], (Point{0, 0}));
 
@@ -383,8 +391,9 @@ private slots:
         file.close();
         preview->openBackground(scene);
         QCOMPARE(canvas->background().objects.size(), std::size_t{2});
-        QVERIFY2(preview->infoText().contains("Background scene.txt: 2 objects, 2 other lines ignored"),
-                 qPrintable(preview->infoText()));
+        QVERIFY2(
+            preview->infoText().contains("Background scene.txt: 2 objects, 2 other lines ignored"),
+            qPrintable(preview->infoText()));
         // Beneath the drawing only: the result list and the placed objects stay as they were.
         QCOMPARE(form->Memo1->text(), QString());
         QCOMPARE(canvas->scan().objects.size(), std::size_t{0});

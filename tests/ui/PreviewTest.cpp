@@ -2,9 +2,9 @@
 // result box's menu, following "Make", "Clear" and typing, clicked, zoomed and panned, saved.
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
-#include "ui/preview/PreviewWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
+#include "ui/preview/PreviewWindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -435,9 +435,10 @@ private slots:
 
     void marksEachObjectsAngle()
     {
-        // A path turning from east to north, as "vondrel path --angle-along" writes it.
+        // A path turning from east to north, as "vondrel path --angle-along" writes it; flatter
+        // than the plot, so that the legend in its top corner covers neither.
         form->Memo1->setText("obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 post\r\n"
-                             "obj 3 100.00 100.00 0.01 90.00 0.0 0.0 0.0 post\r\n");
+                             "obj 3 100.00 30.00 0.01 90.00 0.0 0.0 0.0 post\r\n");
         PreviewWindow* preview = openPreview();
         QVERIFY(preview);
         PreviewCanvas* canvas = preview->canvas();

@@ -214,11 +214,10 @@ echo "101 lines of pine0 to pine2 with displacement; preview in $shots/preview.p
 # into the plot, the last a double click; "Place", and the result list read through the
 # accessibility bus must hold new lines along the path, whose points the "Points" table gives.
 atspi() { timeout 60 /usr/bin/python3 "$(dirname "$0")/preview_atspi.py" "$@"; }
-printf 'obj 3 %s.00 %s.00 0.01 0.00 0.0 0.0 0.0 house\r\n' 150 2 300 8 450 3 600 9 750 1 900 6 \
-  >"$work/scene.txt"
+printf 'obj 3 %s.00 %s.00 0.01 0.00 0.0 0.0 0.0 house\r\n' 150 -150 300 250 450 -60 600 200 \
+  750 -250 900 120 200 300 820 -20 380 -280 650 -120 >"$work/scene.txt"
 printf 'a light\r\n' >>"$work/scene.txt"
-eval "$(xdotool getwindowgeometry --shell "$preview" | sed 's/^/P/')"
-read -r bx by < <(atspi extents "Background…") || fail "no Background… button"
+read -r bx by _ < <(atspi extents "Background…") || fail "no Background… button"
 xdotool mousemove --sync $((bx + 5)) $((by + 5)) click 1
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Background$' | head -n 1)
 [[ -n $dialog ]] || fail "no file dialog for the background"
@@ -226,35 +225,46 @@ sleep 0.5
 xdotool type --delay 5 "$work/scene.txt"
 xdotool key Return
 sleep 0.8
-xdotool windowactivate --sync "$preview" 2>/dev/null || true
-xdotool key ctrl+2 # the path tool
-pclick() { # a point of the preview window, clicked
+xdotool windowfocus --sync "$preview" 2>/dev/null || true
+tool() { # a tool of the preview's tool bar, clicked
+  local x y
+  read -r x y _ < <(atspi extents "$1") || fail "no tool $1"
+  xdotool mousemove --sync $((x + 5)) $((y + 5)) click 1
+  sleep 0.2
+}
+tool Path
+# The plot, where the points go: the drawing less the room of the axes' labels.
+read -r PX PY PWIDTH PHEIGHT < <(atspi extents "Drawing of the result list") || fail "no drawing"
+PX=$((PX + 72)) PY=$((PY + 10)) PWIDTH=$((PWIDTH - 86)) PHEIGHT=$((PHEIGHT - 34))
+pclick() { # a point of the plot, clicked
   xdotool mousemove --sync $((PX + $1)) $((PY + $2)) click 1
   sleep 0.3
 }
 pclick $((PWIDTH * 15 / 100)) $((PHEIGHT * 65 / 100))
 pclick $((PWIDTH * 35 / 100)) $((PHEIGHT * 25 / 100))
 xdotool mousemove --sync $((PX + PWIDTH * 55 / 100)) $((PY + PHEIGHT * 60 / 100)) click --repeat 2 --delay 80 1
+xdotool mousemove --sync $((PX + PWIDTH * 95 / 100)) $((PY + PHEIGHT * 95 / 100)) # no tooltip
 sleep 1
 import -window "$preview" "$shots/preview-path.png"
 echo "a path with its ghost over a background scene in $shots/preview-path.png"
-read -r px py < <(atspi extents "Place") || fail "no Place button"
+read -r px py _ < <(atspi extents "Place") || fail "no Place button"
 xdotool mousemove --sync $((px + 5)) $((py + 5)) click 1
 sleep 1
 atspi placed 101 || fail "the placed lines are not along the drawn path"
 
 # An area with a hole, for the picture.
-xdotool key ctrl+3
-pclick $((PWIDTH * 10 / 100)) $((PHEIGHT * 20 / 100))
-pclick $((PWIDTH * 60 / 100)) $((PHEIGHT * 20 / 100))
-pclick $((PWIDTH * 60 / 100)) $((PHEIGHT * 80 / 100))
-xdotool mousemove --sync $((PX + PWIDTH * 10 / 100)) $((PY + PHEIGHT * 80 / 100)) click --repeat 2 --delay 80 1
+tool Area
+pclick $((PWIDTH * 10 / 100)) $((PHEIGHT * 15 / 100))
+pclick $((PWIDTH * 85 / 100)) $((PHEIGHT * 10 / 100))
+pclick $((PWIDTH * 90 / 100)) $((PHEIGHT * 85 / 100))
+xdotool mousemove --sync $((PX + PWIDTH * 15 / 100)) $((PY + PHEIGHT * 80 / 100)) click --repeat 2 --delay 80 1
 sleep 0.3
-xdotool key ctrl+4
-pclick $((PWIDTH * 25 / 100)) $((PHEIGHT * 40 / 100))
-pclick $((PWIDTH * 45 / 100)) $((PHEIGHT * 40 / 100))
-xdotool mousemove --sync $((PX + PWIDTH * 35 / 100)) $((PY + PHEIGHT * 65 / 100)) click --repeat 2 --delay 80 1
+tool Hole
+pclick $((PWIDTH * 35 / 100)) $((PHEIGHT * 35 / 100))
+pclick $((PWIDTH * 65 / 100)) $((PHEIGHT * 40 / 100))
+xdotool mousemove --sync $((PX + PWIDTH * 50 / 100)) $((PY + PHEIGHT * 65 / 100)) click --repeat 2 --delay 80 1
+xdotool mousemove --sync $((PX + PWIDTH * 95 / 100)) $((PY + PHEIGHT * 95 / 100)) # no tooltip
 sleep 1.5
-atspi rows 7 || fail "the area with its hole is not in the Points table"
 import -window "$preview" "$shots/preview-area.png"
+atspi rows 7 || fail "the area with its hole is not in the Points table"
 echo "an area with a hole in $shots/preview-area.png"

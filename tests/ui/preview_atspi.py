@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The preview as a screen reader reaches it, for end_to_end.sh.
 
-extents NAME   prints the screen position of the control named NAME
+extents NAME   prints the screen position and size of the control named NAME: X Y WIDTH HEIGHT
 placed SKIP    the result list's lines after the first SKIP lie along the path in "Points"
 rows N         the "Points" table has N rows
 """
@@ -68,7 +68,7 @@ def distance_to_segment(p, a, b):
 command = sys.argv[1]
 if command == "extents":
     box = named(sys.argv[2]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    print(box.x, box.y)
+    print(box.x, box.y, box.width, box.height)
 elif command == "rows":
     rows = named("Points", "table").queryTable().nRows
     if rows != int(sys.argv[2]):

@@ -28,9 +28,9 @@ struct GhostJob {
 
 struct GhostResult {
     std::uint64_t generation = 0;
-    std::string lines;            ///< exactly what "Place" appends
-    vondrel::PlacementScan scan;  ///< the lines read back, as the preview reads the result list
-    QString error;                ///< why there is nothing, when the settings or shape are refused
+    std::string lines;           ///< exactly what "Place" appends
+    vondrel::PlacementScan scan; ///< the lines read back, as the preview reads the result list
+    QString error;               ///< why there is nothing, when the settings or shape are refused
 };
 
 class GhostWorker : public QObject {

@@ -36,6 +36,13 @@ PointsModel::PointsModel(DrawnShape* shape, QObject* parent)
 {
     reload();
     connect(shape, &DrawnShape::changed, this, [this] {
+        // Moves keep the rows: a value typed into a cell must not lose the cell's editor and
+        // place while it is being committed.
+        if (vondrel::pointsInOrder(m_shape->state()) == m_order) {
+            if (!m_order.empty())
+                emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
+            return;
+        }
         beginResetModel();
         reload();
         endResetModel();
@@ -132,7 +139,8 @@ PointsTable::PointsTable(DrawnShape* shape, std::function<vondrel::ShapeKind()> 
     layout->addWidget(m_view, 1);
     layout->addLayout(buttons);
 
-    connect(m_add, &QPushButton::clicked, this, [this] { ErrorBox::run(this, [this] { addPoint(); }); });
+    connect(m_add, &QPushButton::clicked, this,
+            [this] { ErrorBox::run(this, [this] { addPoint(); }); });
     connect(m_remove, &QPushButton::clicked, this,
             [this] { ErrorBox::run(this, [this] { removePoint(); }); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

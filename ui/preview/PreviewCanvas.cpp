@@ -320,8 +320,7 @@ namespace {
 /// from the centre is taken first, which keeps far coordinates exact at high zoom.
 void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
                  const std::vector<vondrel::PlacedObject>& objects,
-                 const std::vector<QRgb>& colours, const vondrel::ViewMapping& mapping,
-                 qreal ratio)
+                 const std::vector<QRgb>& colours, const vondrel::ViewMapping& mapping, qreal ratio)
 {
     const int width = image.width();
     const int height = image.height();
@@ -388,7 +387,7 @@ std::vector<QRgb> faintColours(const std::vector<std::string>& names)
     return colours;
 }
 
-constexpr QRgb kBackgroundColour = qRgb(190, 190, 190);
+constexpr QRgb kBackgroundColour = qRgb(150, 150, 150);
 
 } // namespace
 
@@ -644,8 +643,8 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
     m_dragging = false;
     m_movingPoint.reset();
     if (m_shape && m_tool == PreviewTool::select) {
-        const std::optional<vondrel::PointRef> handle = vondrel::pointNear(
-            m_shape->state(), sceneAt(event->position()), reach(kHandleReach));
+        const std::optional<vondrel::PointRef> handle =
+            vondrel::pointNear(m_shape->state(), sceneAt(event->position()), reach(kHandleReach));
         if (handle) {
             m_movingPoint = handle;
             m_shape->select(handle);
@@ -723,10 +722,9 @@ void PreviewCanvas::click(QPointF at)
         const vondrel::ShapeState& state = m_shape->state();
         if (vondrel::pointNear(state, scene, reach(kHandleReach)))
             return; // selected on the press
-        if (const auto segment = vondrel::segmentNear(state, scene, reach(kEdgeReach), m_pathClosed)) {
-            edit([&] {
-                m_shape->apply(vondrel::insertPoint(state, segment->from, sceneAt(at)));
-            });
+        if (const auto segment =
+                vondrel::segmentNear(state, scene, reach(kEdgeReach), m_pathClosed)) {
+            edit([&] { m_shape->apply(vondrel::insertPoint(state, segment->from, sceneAt(at))); });
             return;
         }
         m_shape->select(std::nullopt);

@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #ifdef VONDREL_HAVE_SVG
 #include <QSvgGenerator>
@@ -53,7 +54,8 @@ const char* const kPointsFilter = "Points files (*.txt *.points);;All files (*)"
 PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     : QWidget(parent, Qt::Window), m_source(source), m_shape(new DrawnShape(this)),
       m_canvas(new PreviewCanvas(source, m_shape, this)), m_settings(new ShapeSettings(this)),
-      m_points(new PointsTable(m_shape, [this] { return kindForTool(); }, this)),
+      m_points(new PointsTable(
+          m_shape, [this] { return kindForTool(); }, this)),
       m_tools(new QToolBar("Tools", this)), m_status(new QLabel(this)), m_info(new QLabel(this)),
       m_save(new QPushButton("Save image\u2026", this)), m_place(new QPushButton("Place", this)),
       m_worker(new GhostWorker(this))
@@ -85,7 +87,7 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     layout->addWidget(m_tools);
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
-    resize(1060, 640);
+    resize(1100, 720);
 
     // The plot and its button first, as before the drawing came; then the tools and the side.
     QWidget* previous = m_save;
@@ -106,7 +108,8 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     if (source)
         connect(source, &TMemo::changed, this, &PreviewWindow::textChanged);
     connect(m_save, &QPushButton::clicked, this, &PreviewWindow::saveImageClick);
-    connect(m_place, &QPushButton::clicked, this, [this] { ErrorBox::run(this, [this] { place(); }); });
+    connect(m_place, &QPushButton::clicked, this,
+            [this] { ErrorBox::run(this, [this] { place(); }); });
     connect(m_shape, &DrawnShape::changed, this, &PreviewWindow::requestGhost);
     connect(m_settings, &ShapeSettings::changed, this, &PreviewWindow::requestGhost);
     connect(m_settings->closed, &QCheckBox::toggled, m_canvas, &PreviewCanvas::setPathClosed);
@@ -142,7 +145,8 @@ void PreviewWindow::buildTools()
         action->setCheckable(true);
         action->setChecked(tool == PreviewTool::select);
         action->setShortcut(QKeySequence(Qt::CTRL | key++));
-        action->setToolTip(QString("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
+        action->setToolTip(
+            QString("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
         group->addAction(action);
         m_toolActions.push_back(action);
         connect(action, &QAction::triggered, this, [this, tool] {
@@ -153,10 +157,24 @@ void PreviewWindow::buildTools()
     m_tools->addSeparator();
     QAction* clear = m_tools->addAction("Clear shape");
     clear->setObjectName("ClearShape");
-    connect(clear, &QAction::triggered, this, [this] { m_shape->apply(vondrel::clearShape(m_shape->state())); });
+    connect(clear, &QAction::triggered, this,
+            [this] { m_shape->apply(vondrel::clearShape(m_shape->state())); });
 
-    QAction* undo = m_shape->undoStack()->createUndoAction(this, "Undo");
-    QAction* redo = m_shape->undoStack()->createRedoAction(this, "Redo");
+    // Named "Undo" and "Redo" whatever they take back, so that the tool bar keeps its places; the
+    // step shows in the tooltip.
+    QUndoStack* stack = m_shape->undoStack();
+    auto* undo = new QAction("Undo", this);
+    auto* redo = new QAction("Redo", this);
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, undo,
+            [undo](const QString& text) { undo->setToolTip("Undo " + text); });
+    connect(stack, &QUndoStack::redoTextChanged, redo,
+            [redo](const QString& text) { redo->setToolTip("Redo " + text); });
     undo->setObjectName("ShapeUndo");
     redo->setObjectName("ShapeRedo");
     undo->setShortcut(QKeySequence::Undo);
@@ -172,13 +190,15 @@ void PreviewWindow::buildTools()
     const std::pair<const char*, std::function<void()>> files[] = {
         {"Open points\u2026",
          [this] {
-             const QString path = QFileDialog::getOpenFileName(this, "Open points", QString(), kPointsFilter);
+             const QString path =
+                 QFileDialog::getOpenFileName(this, "Open points", QString(), kPointsFilter);
              if (!path.isEmpty())
                  openPoints(path);
          }},
         {"Save points\u2026",
          [this] {
-             const QString path = QFileDialog::getSaveFileName(this, "Save points", "points.txt", kPointsFilter);
+             const QString path =
+                 QFileDialog::getSaveFileName(this, "Save points", "points.txt", kPointsFilter);
              if (!path.isEmpty())
                  savePoints(path);
          }},
@@ -218,7 +238,7 @@ QWidget* PreviewWindow::buildSide()
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pointsLabel);
-    layout->addWidget(m_points, 2);
+    layout->addWidget(m_points, 1);
     layout->addWidget(scroll, 3);
     layout->addWidget(m_place);
     side->setMinimumWidth(280);
@@ -290,7 +310,8 @@ bool PreviewWindow::ghostPending() const
 
 void PreviewWindow::ghostArrived(const std::shared_ptr<const GhostResult>& result)
 {
-    if (result->generation != m_worker->generation())
+    if (result->generation != m_worker->generation() ||
+        m_shape->state().kind == vondrel::ShapeKind::none)
         return;
     m_ghost = result;
     m_ghostError = result->error;
@@ -346,6 +367,8 @@ QString PreviewWindow::infoText() const
         parts << "Nothing to place: " + m_ghostError;
     else if (ghostPending())
         parts << "Working out the objects\u2026";
+    else if (m_ghost && m_ghost->lines.empty())
+        parts << "Too few points to place objects";
     else if (m_ghost)
         parts << QString("%1 objects to place").arg(count(m_ghost->scan.objects.size()));
     const vondrel::PlacementScan& background = m_canvas->background();

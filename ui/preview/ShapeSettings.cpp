@@ -23,14 +23,10 @@ namespace {
 const std::map<std::string, QString, std::less<>>& labels()
 {
     static const std::map<std::string, QString, std::less<>> byKey{
-        {"interval", "Interval"},
-        {"number", "Number"},
-        {"offset", "Offset"},
-        {"min-distance", "Minimum distance"},
-        {"count", "Count"},
-        {"displace", "Displacement"},
-        {"angle", "Angle"},
-        {"angle-random", "Random angle"},
+        {"interval", "Interval"}, {"number", "Number"},
+        {"offset", "Offset"},     {"min-distance", "Minimum distance"},
+        {"count", "Count"},       {"displace", "Displacement"},
+        {"angle", "Angle"},       {"angle-random", "Random angle"},
         {"point", "Points"},
     };
     return byKey;
