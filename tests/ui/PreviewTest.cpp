@@ -452,7 +452,10 @@ private slots:
         // Past the dot, the mark shows on the side the angle points to, and nowhere else.
         const int reach = static_cast<int>(std::lround(5 * ratio));
         for (std::size_t object = 0; object < 2; ++object) {
-            const QPoint centre = (canvas->positionOf(object) * ratio).toPoint();
+            // The pixel a dot is centred on holds its position, as drawn: rounded down.
+            const QPointF at = canvas->positionOf(object) * ratio;
+            const QPoint centre(static_cast<int>(std::floor(at.x())),
+                                static_cast<int>(std::floor(at.y())));
             const QPoint east = centre + QPoint(reach, 0);
             const QPoint north = centre + QPoint(0, -reach);
             QCOMPARE(QColor(image.pixel(object == 0 ? east : north)), colour);
