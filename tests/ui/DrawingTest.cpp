@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -166,6 +167,24 @@ private slots:
                 qPrintable(field->objectName()));
         }
         QCOMPARE(preview->placeButton()->text(), QString("Place"));
+    }
+
+    void fitsTheScreen()
+    {
+        const QRect area = preview->screen()->availableGeometry();
+        QVERIFY2(preview->width() <= area.width() && preview->height() <= area.height(),
+                 qPrintable(QString("%1x%2").arg(preview->width()).arg(preview->height())));
+        // Everything stays within the window: the tools, the plot, the table and "Place".
+        QToolBar* tools = preview->findChild<QToolBar*>("PreviewTools");
+        for (QWidget* widget : {static_cast<QWidget*>(tools), static_cast<QWidget*>(canvas),
+                                static_cast<QWidget*>(preview->points()->view()),
+                                static_cast<QWidget*>(preview->placeButton())}) {
+            const QRect inWindow(widget->mapTo(preview, QPoint(0, 0)), widget->size());
+            QVERIFY2(widget->isVisible() && preview->rect().contains(inWindow),
+                     qPrintable(widget->objectName()));
+        }
+        if (!qEnvironmentVariableIsEmpty("VONDREL_SCREENSHOT"))
+            preview->grab().save(qEnvironmentVariable("VONDREL_SCREENSHOT"));
     }
 
     void drawnPathPlacesItsGhostAsOneUndoStep()

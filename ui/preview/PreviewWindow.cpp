@@ -17,12 +17,14 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
@@ -87,7 +89,16 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     layout->addWidget(m_tools);
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
-    resize(1100, 720);
+    // Room for the plot and the panel beside it, less on a screen too small for that.
+    QSize size(1100, 720);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        size = size.boundedTo(area.size());
+    }
+    resize(size);
+    // The plot takes what the panel does not need.
+    constexpr int kSideWidth = 360;
+    split->setSizes({std::max(1, size.width() - kSideWidth), kSideWidth});
 
     // The plot and its button first, as before the drawing came; then the tools and the side.
     QWidget* previous = m_save;
