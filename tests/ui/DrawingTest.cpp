@@ -379,6 +379,15 @@ private slots:
         QVERIFY(errors.takeFirst().startsWith("'far' is not a valid floating point value"));
         QCOMPARE(state().rings[0][0], (Point{0, 0}));
 
+        // Esc in a cell's editor drops the typing, not the window.
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(0, 1));
+        QTest::keyClick(table, Qt::Key_7);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(preview->isVisible());
+        QCOMPARE(state().rings[0][0], (Point{0, 0}));
+
         QTest::mouseClick(preview->points()->removeButton(), Qt::LeftButton);
         QCOMPARE(table->model()->rowCount(), 1);
     }
