@@ -17,6 +17,8 @@ version=${3//./\\.}
 work=$(mktemp -d)
 pids=()
 source "$(dirname "$0")/xvfb.sh"
+# The checks through the accessibility bus share their walk of its tree.
+export PYTHONPATH="$(cd "$(dirname "$0")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -64,33 +66,10 @@ echo "101 lines with CR LF on the clipboard; screenshot in $shots/main.png"
 
 # The result list as assistive technology reads it (Debian's python3, where pyatspi is).
 /usr/bin/python3 - "$work/clipboard" <<'PY' || fail "the result list is not readable through AT-SPI"
-import sys, time
-import pyatspi
+import sys
+from vondrel_atspi import named
 
-def find(node, depth=0):
-    if node is None or depth > 30:
-        return None
-    try:
-        if node.getRoleName() == "text" and node.name == "Result":
-            return node
-        for i in range(node.childCount):
-            found = find(node.getChildAtIndex(i), depth + 1)
-            if found is not None:
-                return found
-    except Exception:
-        return None
-    return None
-
-memo = None
-for _ in range(50):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "vondrel":
-            memo = find(app)
-    if memo is not None:
-        break
-    time.sleep(0.2)
-if memo is None:
-    sys.exit("no text named Result in an application named vondrel")
+memo = named("Result", "text")
 text = memo.queryText().getText(0, -1)
 expected = open(sys.argv[1], encoding="utf-8", newline="").read()
 if text != expected:
@@ -112,27 +91,13 @@ sleep 0.3
 timeout 60 /usr/bin/python3 - <<'PY' || fail "the text at the caret is not answered through AT-SPI"
 import sys, time
 import pyatspi
+from vondrel_atspi import named
 
-def find(node, name, depth=0):
-    if node is None or depth > 30:
-        return None
-    try:
-        if node.getRoleName() == "text" and node.name == name:
-            return node
-        for i in range(node.childCount):
-            found = find(node.getChildAtIndex(i), name, depth + 1)
-            if found is not None:
-                return found
-    except Exception:
-        return None
-    return None
-
-app = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "vondrel")
 asked = [("word", pyatspi.TEXT_BOUNDARY_WORD_START), ("sentence", pyatspi.TEXT_BOUNDARY_SENTENCE_START),
          ("line", pyatspi.TEXT_BOUNDARY_LINE_START)]
 expected = {"Result": ["oak", "pine oak", "pine oak"], "Dist From": ["0", "0.0", "0.0"]}
 for name, pieces in expected.items():
-    text = find(app, name).queryText()
+    text = named(name, "text").queryText()
     end = text.characterCount
     if text.caretOffset != end:
         sys.exit("%s: the caret is at %d, the end at %d" % (name, text.caretOffset, end))
@@ -147,7 +112,7 @@ for name, pieces in expected.items():
         print("%s: the %s at the end, %r, in %.3f s" % (name, kind, answer[0], took))
 # Still answering: the loop that Qt's own search spins in would hold every later question.
 started = time.monotonic()
-value = find(app, "Dist From").queryText().getText(0, -1)
+value = named("Dist From", "text").queryText().getText(0, -1)
 if value != "0.0" or time.monotonic() - started > 1.0:
     sys.exit("the window does not answer afterwards: %r" % value)
 print("the window answers afterwards")
@@ -213,7 +178,7 @@ echo "101 lines of pine0 to pine2 with displacement; preview in $shots/preview.p
 # Drawing in the preview with the mouse: a background scene, then a path of three points clicked
 # into the plot, the last a double click; "Place", and the result list read through the
 # accessibility bus must hold new lines along the path, whose points the "Points" table gives.
-atspi() { timeout 60 /usr/bin/python3 "$(dirname "$0")/preview_atspi.py" "$@"; }
+atspi() { timeout 60 /usr/bin/python3 -m vondrel_atspi "$@"; }
 printf 'obj 3 %s.00 %s.00 0.01 0.00 0.0 0.0 0.0 house\r\n' 150 -150 300 250 450 -60 600 200 \
   750 -250 900 120 200 300 820 -20 380 -280 650 -120 >"$work/scene.txt"
 printf 'a light\r\n' >>"$work/scene.txt"

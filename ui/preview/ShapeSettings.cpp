@@ -40,6 +40,13 @@ QLineEdit* field(QWidget* parent, const char* name, const QString& label, const 
     return edit;
 }
 
+template <class Button> Button* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* made = new Button(text, parent);
+    made->setObjectName(name);
+    return made;
+}
+
 std::string textOf(const QLineEdit* edit)
 {
     return toUtf8(edit->text());
@@ -65,18 +72,14 @@ ShapeSettings::ShapeSettings(QWidget* parent) : QWidget(parent)
 {
     setObjectName("ShapeSettings");
     auto* path = new QGroupBox("Path", this);
-    byInterval = new QRadioButton("Interval", path);
-    byInterval->setObjectName("ShapeByInterval");
+    byInterval = button<QRadioButton>(path, "ShapeByInterval", "Interval");
     byInterval->setChecked(true);
     interval = field(path, "ShapeInterval", "Interval", "10");
-    fit = new QCheckBox("Fit to the end", path);
-    fit->setObjectName("ShapeFit");
-    byNumber = new QRadioButton("Number", path);
-    byNumber->setObjectName("ShapeByNumber");
+    fit = button<QCheckBox>(path, "ShapeFit", "Fit to the end");
+    byNumber = button<QRadioButton>(path, "ShapeByNumber", "Number");
     number = field(path, "ShapeNumber", "Number", "10");
     offset = field(path, "ShapeOffset", "Offset", "0");
-    closed = new QCheckBox("Closed", path);
-    closed->setObjectName("ShapeClosed");
+    closed = button<QCheckBox>(path, "ShapeClosed", "Closed");
     auto* pathForm = new QFormLayout(path);
     pathForm->addRow(byInterval, interval);
     pathForm->addRow(QString(), fit);
@@ -93,14 +96,11 @@ ShapeSettings::ShapeSettings(QWidget* parent) : QWidget(parent)
     areaForm->addRow("Count", count);
 
     auto* objects = new QGroupBox("Objects", this);
-    displace = new QCheckBox("Displacement", objects);
-    displace->setObjectName("ShapeDisplace");
+    displace = button<QCheckBox>(objects, "ShapeDisplace", "Displacement");
     displaceWidth = field(objects, "ShapeDisplaceWidth", "Displacement", "5");
     angle = field(objects, "ShapeAngle", "Angle", "0");
-    alongPath = new QCheckBox("Along the path", objects);
-    alongPath->setObjectName("ShapeAlongPath");
-    randomAngle = new QCheckBox("Random angle", objects);
-    randomAngle->setObjectName("ShapeRandomAngle");
+    alongPath = button<QCheckBox>(objects, "ShapeAlongPath", "Along the path");
+    randomAngle = button<QCheckBox>(objects, "ShapeRandomAngle", "Random angle");
     randomFrom = field(objects, "ShapeRandomFrom", "Random angle from", "0");
     randomTo = field(objects, "ShapeRandomTo", "Random angle to", "360");
     auto* randomRange = new QHBoxLayout;
@@ -111,8 +111,7 @@ ShapeSettings::ShapeSettings(QWidget* parent) : QWidget(parent)
     seedField = field(objects, "ShapeSeed", "Seed", QString());
     seedField->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]{0,10}"), seedField));
-    newSeedButton = new QPushButton("New seed", objects);
-    newSeedButton->setObjectName("ShapeNewSeed");
+    newSeedButton = button<QPushButton>(objects, "ShapeNewSeed", "New seed");
     auto* seedRow = new QHBoxLayout;
     seedRow->setContentsMargins(0, 0, 0, 0);
     seedRow->addWidget(seedField, 1);
