@@ -60,7 +60,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DVONDREL_HOST_BUILD="$host" \
   -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Now and then Wine fails to start a test program at all: the test fails within a few hundredths
+# of a second, having printed nothing. A failed test is therefore run once more; one that fails
+# twice fails the pass, and each that passed only on its second run is named below.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 | tee "$build/ctest.log"
+if grep -E '\*\*\*(Failed|Exception|Timeout)' "$build/ctest.log" >"$build/second-runs.log"; then
+  echo "windows: passed only when run a second time:"
+  sed 's/^/  /' "$build/second-runs.log"
+fi
 
 scripts/windows-package.sh "$build"
 tests/windows/install_test.sh "$build"
