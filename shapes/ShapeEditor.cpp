@@ -230,8 +230,10 @@ ShapeEdit addPointAfter(const ShapeState& state, std::optional<PointRef> after, 
     return result;
 }
 
-ShapeEdit clearShape(const ShapeState& state)
+std::optional<ShapeEdit> clearShape(const ShapeState& state)
 {
+    if (state.rings.empty())
+        return std::nullopt;
     return edit("Clear shape", state, ShapeState{});
 }
 

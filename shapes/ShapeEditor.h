@@ -75,7 +75,8 @@ ShapeEdit removePoint(const ShapeState& state, PointRef point);
 /// ring, or 10 units on in X past a ring's last point; on an empty shape a path's first point
 /// at (0, 0), an area's when `kind` is area. For the points table's "Add point".
 ShapeEdit addPointAfter(const ShapeState& state, std::optional<PointRef> after, ShapeKind kind);
-ShapeEdit clearShape(const ShapeState& state);
+/// Takes the whole shape away; nullopt when there is none, so that no empty step is undone.
+std::optional<ShapeEdit> clearShape(const ShapeState& state);
 /// Rings read from a points file in place of the shape, finished: several are an area and its
 /// holes, one is a shape of `kind` (a path for none). Raises ShapeError when there is no ring.
 ShapeEdit replaceShape(const ShapeState& state, std::vector<Ring> rings, ShapeKind kind);

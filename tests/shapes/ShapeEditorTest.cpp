@@ -259,10 +259,12 @@ TEST(ShapeEditor, RemovingTheLastPointOfARing)
 TEST(ShapeEditor, ClearAndPointsInOrder)
 {
     const ShapeState shape = areaWithHole();
-    const ShapeEdit clear = clearShape(shape);
-    EXPECT_EQ(clear.text, "Clear shape");
-    EXPECT_EQ(clear.before, shape);
-    EXPECT_EQ(clear.after, ShapeState{});
+    const std::optional<ShapeEdit> clear = clearShape(shape);
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->text, "Clear shape");
+    EXPECT_EQ(clear->before, shape);
+    EXPECT_EQ(clear->after, ShapeState{});
+    EXPECT_FALSE(clearShape(ShapeState{})) << "nothing to clear makes no step to undo";
 
     ShapeState three = shape;
     three.rings = {{{0, 0}, {1, 0}}, {{5, 5}}};
@@ -325,7 +327,7 @@ TEST(ShapeEditor, UndoRestoresAndMovesOfOnePointMerge)
     apply(addPoint(state, DrawTool::hole, {2, 2}));
     apply(*dropDrawing(state));
     apply(removePoint(state, {0, 1}));
-    apply(clearShape(state));
+    apply(*clearShape(state));
     EXPECT_EQ(history[5].after.rings, history[3].after.rings)
         << "dropping the hole gives the area back";
     EXPECT_EQ(history[6].after.rings, (std::vector<Ring>{{{0, 0}, {10, 10}}}));

@@ -403,10 +403,13 @@ private slots:
         const std::vector<vondrel::Ring> drawn = state().rings;
         const QString points = folder.filePath("outline.txt");
         preview->savePoints(points);
-        QTest::mouseClick(preview->findChild<QToolBar*>()->widgetForAction(
-                              preview->findChild<QAction*>("ClearShape")),
-                          Qt::LeftButton);
+        QWidget* clear = preview->findChild<QToolBar*>()->widgetForAction(
+            preview->findChild<QAction*>("ClearShape"));
+        QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(state().kind, ShapeKind::none);
+        const int steps = preview->shape()->undoStack()->count();
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(preview->shape()->undoStack()->count(), steps); // nothing left to clear
         preview->openPoints(points);
         QCOMPARE(state().rings, drawn);
         QCOMPARE(state().kind, ShapeKind::area);
