@@ -388,6 +388,17 @@ private slots:
         QVERIFY(preview->isVisible());
         QCOMPARE(state().rings[0][0], (Point{0, 0}));
 
+        // Home goes to the row's first cell, Ctrl+Home to the first row; neither fits the view.
+        canvas->zoomBy(2.0);
+        const double zoomed = canvas->mapping().scale();
+        table->setCurrentIndex(table->model()->index(1, 1));
+        QTest::keyClick(table, Qt::Key_Home);
+        QCOMPARE(table->currentIndex(), table->model()->index(1, 0));
+        QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(table->currentIndex(), table->model()->index(0, 0));
+        QCOMPARE(canvas->mapping().scale(), zoomed);
+        QVERIFY(canvas->userMoved());
+
         QTest::mouseClick(preview->points()->removeButton(), Qt::LeftButton);
         QCOMPARE(table->model()->rowCount(), 1);
     }

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
@@ -129,6 +130,7 @@ PointsTable::PointsTable(DrawnShape* shape, std::function<vondrel::ShapeKind()> 
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     m_view->setTabKeyNavigation(false);
+    m_view->installEventFilter(this);
     m_add->setObjectName("PointsAdd");
     m_remove->setObjectName("PointsRemove");
     auto* buttons = new QHBoxLayout;
@@ -148,6 +150,20 @@ PointsTable::PointsTable(DrawnShape* shape, std::function<vondrel::ShapeKind()> 
     connect(m_model, &QAbstractItemModel::modelReset, this, &PointsTable::showSelection);
     connect(shape, &DrawnShape::selectionChanged, this, &PointsTable::showSelection);
     showSelection();
+}
+
+bool PointsTable::eventFilter(QObject* watched, QEvent* event)
+{
+    // Home is the window's key to fit the view; in the table it goes to the first cell, as a
+    // keyboard user expects there.
+    if (watched == m_view && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Home) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PointsTable::addPoint()

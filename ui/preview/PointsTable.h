@@ -50,6 +50,9 @@ public:
     void addPoint();
     void removePoint();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showSelection();
     void selectionMoved();
