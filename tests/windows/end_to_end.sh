@@ -2,8 +2,9 @@
 # The Windows build's window under Wine, in an X server and a Wine prefix of the test's own:
 # "Make" and "Copy to Clipboard" clicked where they stand, the Windows clipboard read by a small
 # Windows program under the same Wine (CR LF as a Windows program pastes it), an error box met and
-# dismissed, and an objects list file with Cyrillic and German letters in its name picked in the
-# open dialog and read. Screenshots of the window and of the error box are kept.
+# dismissed, an objects list file with Cyrillic and German letters in its name picked in the open
+# dialog and read, and a path drawn with the mouse in the preview and placed. Screenshots of the
+# window, the error box and the drawn path are kept.
 # usage: end_to_end.sh PROGRAM CLIPBOARD_READER SCREENSHOT_FOLDER VERSION
 #        (WINEPREFIX names a prepared prefix, which is copied, never changed)
 set -euo pipefail
@@ -40,7 +41,7 @@ printf '2\r\nfir\r\nlarch\r\n' >"$folder/$list_name"
 
 (cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &
 pids+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quelvane - Vondrel - $version\$" | head -n 1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quelvane - Vondrel - $version\$" | head -n 1 || true)
 [[ -n $window ]] || fail "no window: $(cat "$work/program.log")"
 sleep 2 # the first paint under Wine
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -131,3 +132,51 @@ names=$(sed -n 's/^obj 3 .* 0\.0 0\.0 0\.0 \(.*\)\r$/\1/p' "$work/clipboard" | s
 [[ $names == "fir larch " ]] || fail "names after the list file: '$names'"
 import -window "$window" "$shots/wine-list.png"
 echo "the list file $list_name picked in the dialog and read: $names; screenshot in $shots/wine-list.png"
+
+# A path of three points drawn with the mouse in the preview, the last a double click, and
+# "Place": the result list gains objects of the list at even steps of the interval (10) along it.
+click $((336 + 60)) $((600 + 12)) # "Preview"
+preview=$(timeout 30 xdotool search --sync --onlyvisible --name '^Preview$' | head -n 1 || true)
+[[ -n $preview ]] || fail "no preview window"
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$preview" | sed 's/^/PREVIEW_/')"
+pclick() { # a point of the preview, clicked
+  xdotool mousemove --sync $((PREVIEW_X + $1)) $((PREVIEW_Y + $2)) click "${@:3}" 1
+  sleep 0.4
+}
+xdotool mousemove --sync $((PREVIEW_X + 400)) $((PREVIEW_Y + 300))
+xdotool key ctrl+2 # "Path"
+sleep 0.3
+pclick 200 500
+pclick 350 200
+pclick 550 450 --repeat 2 --delay 80
+sleep 1
+import -window "$preview" "$shots/wine-preview-path.png"
+# "Place" spans the side panel's foot, above the status lines and "Save image…".
+pclick $((PREVIEW_WIDTH - 190)) $((PREVIEW_HEIGHT - 57))
+xdotool key ctrl+w
+for _ in $(seq 40); do
+  xdotool search --onlyvisible --name '^Preview$' >/dev/null 2>&1 || break
+  sleep 0.25
+done
+click $((168 + 80)) $((600 + 12)) # "Copy to Clipboard"
+for _ in $(seq 30); do
+  clipboard
+  [[ $(wc -l <"$work/clipboard") -gt 101 ]] && break
+  sleep 0.3
+done
+tail -n +102 "$work/clipboard" | tr -d '\r' >"$work/placed"
+awk '
+  $1 != "obj" || ($10 != "fir" && $10 != "larch") { print "not an object of the list: " $0; bad = 1 }
+  NR > 1 {
+    gap = sqrt(($3 - x) ^ 2 + ($4 - y) ^ 2)
+    if (gap > 10.015) { print "a gap of " gap " before: " $0; bad = 1 }
+    if (gap > 9.985) steps++ # the others round a corner of the path
+  }
+  { x = $3; y = $4 }
+  END {
+    if (NR < 30 || steps < NR - 3) { print NR " objects, " steps " at a step of 10"; bad = 1 }
+    exit bad
+  }' "$work/placed" >"$work/placed.check" ||
+  fail "the placed lines: $(head -n 3 "$work/placed.check")"
+echo "a path drawn in the preview and placed: $(wc -l <"$work/placed") objects at steps of 10; screenshot in $shots/wine-preview-path.png"

@@ -40,7 +40,7 @@ cd "$work"
 [[ $(cat row.txt) == $'obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \r\nobj 3 10.00 5.00 0.01 0.00 0.0 0.0 0.0 \r\nobj 3 20.00 10.00 0.01 0.00 0.0 0.0 0.0 \r' ]] ||
   fail "installed row: $(od -c row.txt | head)"
 "$wine" "$folder/vondrel.exe" >/dev/null 2>&1 &
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quelvane - Vondrel - ' | head -n 1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quelvane - Vondrel - ' | head -n 1 || true)
 [[ -n $window ]] || fail "the installed program shows no window"
 sleep 2
 mkdir -p "$build/screenshots"
