@@ -82,6 +82,17 @@ texts=(
   "$(printf '9%.0s' {1..300})" "" " "
 )
 
+# The pointer moved to X Y, then the rest of an xdotool command run there. A move with --sync to
+# where the pointer already stands waits for a motion that never comes, 15 s, so it is left out.
+at() {
+  local x=$1 y=$2
+  shift 2
+  if [[ $(xdotool getmouselocation 2>/dev/null) != "x:$x y:$y "* ]]; then
+    xdotool mousemove --sync "$x" "$y"
+  fi
+  xdotool "$@"
+}
+
 pick() { # a random element of the named array
   local -n array=$1
   echo "${array[RANDOM % ${#array[@]}]}"
@@ -107,12 +118,11 @@ act_on_preview() {
   eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 0
   local px=$((X + RANDOM % (WIDTH > 0 ? WIDTH : 1))) py=$((Y + RANDOM % (HEIGHT > 0 ? HEIGHT : 1)))
   case $((RANDOM % 7)) in
-    0) xdotool mousemove --sync "$px" "$py" click 1 ;;                  # a point, or nothing
-    1) xdotool mousemove --sync "$px" "$py" click $((RANDOM % 2 + 4)) ; # the wheel zooms
-       ;;
-    2) xdotool mousemove --sync "$px" "$py" mousedown 1 mousemove_relative -- 40 -25 mouseup 1 ;;
+    0) at "$px" "$py" click 1 ;;                          # a point, or nothing
+    1) at "$px" "$py" click $((RANDOM % 2 + 4)) ;;        # the wheel zooms
+    2) at "$px" "$py" mousedown 1 mousemove_relative -- 40 -25 mouseup 1 ;;
     3) xdotool key --clearmodifiers Home ;;
-    4) xdotool mousemove --sync "$px" "$py" click --repeat 2 1 ;;       # fits, or finishes a shape
+    4) at "$px" "$py" click --repeat 2 1 ;;               # fits, or finishes a shape
     5) xdotool key --clearmodifiers "ctrl+$((RANDOM % 4 + 1))" ;;          # a drawing tool
     6) local keys=(Return Delete Escape ctrl+z ctrl+shift+z)
        xdotool key --clearmodifiers "${keys[RANDOM % ${#keys[@]}]}" ;;
@@ -127,8 +137,7 @@ act_on_other() {
     2) xdotool key --clearmodifiers Return ;;
     3) # a click somewhere inside it
       eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 0
-      xdotool mousemove --sync $((X + RANDOM % (WIDTH > 0 ? WIDTH : 1))) \
-        $((Y + RANDOM % (HEIGHT > 0 ? HEIGHT : 1))) click 1
+      at $((X + RANDOM % (WIDTH > 0 ? WIDTH : 1))) $((Y + RANDOM % (HEIGHT > 0 ? HEIGHT : 1))) click 1
       ;;
   esac
 }
@@ -139,7 +148,7 @@ act_on_main() {
   case $((RANDOM % 10)) in
     0 | 1 | 2 | 3) # a click on a control
       read -r cx cy <<<"$(pick controls)"
-      xdotool mousemove --sync $((wx + cx)) $((wy + cy)) click $((RANDOM % 6 == 0 ? 3 : 1))
+      at $((wx + cx)) $((wy + cy)) click $((RANDOM % 6 == 0 ? 3 : 1))
       ;;
     4 | 5 | 6) xdotool key --clearmodifiers "$(pick keys)" ;;
     7 | 8) # a text typed where the focus is, often in place of what was there
@@ -175,7 +184,7 @@ check() {
   for _ in $(seq 5); do
     printf '%s' "$token" | timeout 5 xclip -i -selection clipboard
     xdotool windowraise "$main" windowfocus --sync "$main"
-    xdotool mousemove --sync $((wx + 16 + 416 + 60)) $((wy + 16 + 32 + 10)) click 1 # Edit5
+    at $((wx + 16 + 416 + 60)) $((wy + 16 + 32 + 10)) click 1 # Edit5
     xdotool key --clearmodifiers ctrl+a ctrl+v
     sleep 0.5
     xdotool key --clearmodifiers ctrl+a ctrl+c
