@@ -52,14 +52,21 @@ click() { # a point in the window's client area
   sleep 0.5
 }
 clipboard() { "$wine" "$reader" >"$work/clipboard" 2>/dev/null || true; }
+# The clipboard read again until the command given holds, 30 tries at most; the checks after it
+# tell what is missing.
+clipboard_until() {
+  for _ in $(seq 30); do
+    clipboard
+    "$@" && return 0
+    sleep 0.3
+  done
+  return 0
+}
+lines_at_least() { (($(wc -l <"$work/clipboard") >= $1)); }
 
 click $((16 + 600 + 37)) $((16 + 184 + 12)) # "Make", inside " Settings "
 click $((168 + 80)) $((600 + 12))           # "Copy to Clipboard"
-for _ in $(seq 30); do
-  clipboard
-  [[ $(wc -l <"$work/clipboard") -ge 101 ]] && break
-  sleep 0.3
-done
+clipboard_until lines_at_least 101
 lines=$(wc -l <"$work/clipboard")
 returns=$(tr -cd '\r' <"$work/clipboard" | wc -c)
 [[ $lines == 101 && $returns == 101 ]] || fail "$lines lines, $returns carriage returns on the clipboard"
@@ -123,11 +130,7 @@ sleep 1.5
 click $((16 + 712 + 37)) $((16 + 184 + 12)) # "Clear"
 click $((16 + 600 + 37)) $((16 + 184 + 12)) # "Make"
 click $((168 + 80)) $((600 + 12))           # "Copy to Clipboard"
-for _ in $(seq 30); do
-  clipboard
-  grep -q $' \(fir\|larch\)\r$' "$work/clipboard" && break
-  sleep 0.3
-done
+clipboard_until grep -q $' \(fir\|larch\)\r$' "$work/clipboard"
 names=$(sed -n 's/^obj 3 .* 0\.0 0\.0 0\.0 \(.*\)\r$/\1/p' "$work/clipboard" | sort -u | tr '\n' ' ')
 [[ $names == "fir larch " ]] || fail "names after the list file: '$names'"
 import -window "$window" "$shots/wine-list.png"
@@ -160,11 +163,7 @@ for _ in $(seq 40); do
   sleep 0.25
 done
 click $((168 + 80)) $((600 + 12)) # "Copy to Clipboard"
-for _ in $(seq 30); do
-  clipboard
-  [[ $(wc -l <"$work/clipboard") -gt 101 ]] && break
-  sleep 0.3
-done
+clipboard_until lines_at_least 102
 tail -n +102 "$work/clipboard" | tr -d '\r' >"$work/placed"
 awk '
   $1 != "obj" || ($10 != "fir" && $10 != "larch") { print "not an object of the list: " $0; bad = 1 }
