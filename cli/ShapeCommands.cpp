@@ -71,10 +71,13 @@ void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
     const std::string_view separator = request.decimalSeparator;
     const ScatterRequest scatter = scatterRequestOf(
         texts, ringsOf(texts.points, texts.pointsPath, separator), separator, asOption);
+    std::uint64_t placed = 0;
     writeLines(request, [&](const std::vector<std::string>& names, PlacementRandom& random,
                             const ShapeLineSink& sink) {
-        placeScatter(scatter, names, random, separator, sink);
+        placed = placeScatter(scatter, names, random, separator, sink);
     });
+    if (scatter.count && placed < static_cast<std::uint64_t>(*scatter.count) && request.warn)
+        request.warn("--count", shortfallMessage(placed, static_cast<std::uint64_t>(*scatter.count)));
 }
 
 } // namespace vondrel

@@ -12,6 +12,7 @@
 #include "shapes/ShapeTexts.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct LinesRequest {
     std::string decimalSeparator = ".";
     bool lineFeedOnly = false;
     std::string outputPath; ///< empty: the standard output
+    /// Receives a warning: what it is about, and its text. The lines are still written.
+    std::function<void(const std::string& subject, const std::string& text)> warn;
 };
 
 void writePath(const PathTexts& texts, const LinesRequest& request);

@@ -57,6 +57,7 @@ LinesRequest linesOf(const OptionReader& options)
     request.decimalSeparator = options.decimalSeparator();
     request.lineFeedOnly = options.lineFeedOnly();
     request.outputPath = options.outputPath();
+    request.warn = warn;
     return request;
 }
 

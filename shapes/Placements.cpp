@@ -197,7 +197,12 @@ void placePath(const PathRequest& request, std::span<const std::string> names,
     }
 }
 
-void placeScatter(const ScatterRequest& request, std::span<const std::string> names,
+std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked)
+{
+    return "Only " + std::to_string(placed) + " of " + std::to_string(asked) + " objects fit.";
+}
+
+std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
                   PlacementRandom& random, std::string_view decimalSeparator,
                   const ShapeLineSink& sink)
 {
@@ -217,6 +222,7 @@ void placeScatter(const ScatterRequest& request, std::span<const std::string> na
         const Point at = look.displace(point, random);
         sink(writer.line(at.x, at.y, look.angle(std::nullopt, random), name));
     }
+    return points.size();
 }
 
 } // namespace vondrel

@@ -99,10 +99,14 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
                                  std::optional<std::int64_t> count, PlacementRandom& random);
 
 /// Checks everything, makes every point and only then hands over the lines, so that an area
-/// that stops at the bound writes nothing.
-void placeScatter(const ScatterRequest& request, std::span<const std::string> names,
+/// that stops at the bound writes nothing. Returns how many objects it placed: fewer than the
+/// count asked for where the area holds no more.
+std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
                   PlacementRandom& random, std::string_view decimalSeparator,
                   const ShapeLineSink& sink);
+
+/// "Only 6 of 100 objects fit.": what a scatter says when it holds fewer than asked for.
+std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked);
 
 /// The message for a command that would make more objects than it may.
 std::string tooManyObjectsMessage(std::string_view what, std::uint64_t count);

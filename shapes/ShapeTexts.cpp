@@ -114,27 +114,29 @@ ScatterRequest scatterRequestOf(const ScatterTexts& texts, std::vector<Ring> rin
     return scatter;
 }
 
-std::string linesOfShape(const ShapeState& shape, const PathTexts& path,
-                         const ScatterTexts& scatter, std::span<const std::string> names,
-                         std::uint32_t seed, std::string_view separator, const Naming& naming)
+ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path,
+                        const ScatterTexts& scatter, std::span<const std::string> names,
+                        std::uint32_t seed, std::string_view separator, const Naming& naming)
 {
-    std::string lines;
-    const ShapeLineSink sink = [&lines](std::string_view line) { lines += line; };
+    ShapeLines result;
+    const ShapeLineSink sink = [&result](std::string_view line) { result.lines += line; };
     if (shape.kind == ShapeKind::path && !shape.rings.empty()) {
         if (shape.drawing && shape.rings[0].size() < 2)
-            return lines;
+            return result;
         const PathRequest request = pathRequestOf(path, shape.rings[0], separator, naming);
         PlacementRandom random = seeded(seed);
         placePath(request, names, random, separator, sink);
     } else if (shape.kind == ShapeKind::area && !shape.rings.empty()) {
         if (shape.drawing && shape.rings.size() == 1 && shape.rings[0].size() < 3)
-            return lines;
+            return result;
         const ScatterRequest request =
             scatterRequestOf(scatter, ringsToPlace(shape), separator, naming);
         PlacementRandom random = seeded(seed);
-        placeScatter(request, names, random, separator, sink);
+        const std::uint64_t placed = placeScatter(request, names, random, separator, sink);
+        if (request.count && placed < static_cast<std::uint64_t>(*request.count))
+            result.note = shortfallMessage(placed, static_cast<std::uint64_t>(*request.count));
     }
-    return lines;
+    return result;
 }
 
 } // namespace vondrel

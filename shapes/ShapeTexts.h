@@ -65,7 +65,11 @@ ScatterRequest scatterRequestOf(const ScatterTexts& texts, std::vector<Ring> rin
 /// scatter over its area, each line ended by CR LF, from a generator seeded with `seed`. A ring
 /// being drawn counts, closed, once it has 3 points, a path once it has 2; before that it is left
 /// out (a hole) or there is nothing to place (a path or an outline).
-std::string linesOfShape(const ShapeState& shape, const PathTexts& path,
+struct ShapeLines {
+    std::string lines;
+    std::string note; ///< a shortfall to tell the user ("Only 6 of 100 objects fit."), or empty
+};
+ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path,
                          const ScatterTexts& scatter, std::span<const std::string> names,
                          std::uint32_t seed, std::string_view separator, const Naming& naming);
 

@@ -104,7 +104,8 @@ private:
         const ShapeSettings* settings = preview->settings();
         return vondrel::linesOfShape(state(), settings->pathTexts(), settings->scatterTexts(),
                                      vondrel::namesForLines(form->objectsList()), settings->seed(),
-                                     ".", settingsNaming());
+                                     ".", settingsNaming())
+            .lines;
     }
 
 private slots:

@@ -28,7 +28,7 @@ std::uint64_t GhostWorker::request(GhostJob job)
     return m_generation;
 }
 
-std::string GhostWorker::linesOf(const GhostJob& job)
+vondrel::ShapeLines GhostWorker::linesOf(const GhostJob& job)
 {
     return vondrel::linesOfShape(job.shape, job.path, job.scatter, job.names, job.seed,
                                  job.separator, settingsNaming());
@@ -49,7 +49,9 @@ void GhostWorker::work()
             result->generation = m_pendingGeneration;
         }
         try {
-            result->lines = linesOf(job);
+            vondrel::ShapeLines made = linesOf(job);
+            result->lines = std::move(made.lines);
+            result->note = std::move(made.note);
             result->scan = vondrel::scanPlacements(result->lines);
         } catch (const std::bad_alloc&) {
             result->lines.clear();

@@ -29,6 +29,7 @@ struct GhostJob {
 struct GhostResult {
     std::uint64_t generation = 0;
     std::string lines;           ///< exactly what "Place" appends
+    std::string note;            ///< what the placement says besides its lines, or empty
     vondrel::PlacementScan scan; ///< the lines read back, as the preview reads the result list
     QString error;               ///< why there is nothing, when the settings or shape are refused
 };
@@ -46,7 +47,7 @@ public:
 
     /// The lines of a job worked out here and now, errors raised: what "Place" runs when the
     /// newest result is not in yet.
-    static std::string linesOf(const GhostJob& job);
+    static vondrel::ShapeLines linesOf(const GhostJob& job);
 
 signals:
     void finished(std::shared_ptr<const GhostResult> result);

@@ -336,7 +336,7 @@ void PreviewWindow::place()
         throw vondrel::CommandError("Draw a path or an area first, or open its points");
     std::string lines = !ghostPending() && m_ghost && m_ghostError.isEmpty()
                             ? m_ghost->lines
-                            : GhostWorker::linesOf(job());
+                            : GhostWorker::linesOf(job()).lines;
     if (lines.empty())
         throw vondrel::CommandError("The shape has too few points to place objects");
     if (!m_source)
