@@ -57,6 +57,9 @@ double distanceOf(double offset, std::uint64_t k, double spacing)
     return offset + static_cast<double>(k) * spacing;
 }
 
+/// Draws of a scattered object's displacement before it keeps its place.
+constexpr int kDisplaceTries = 8;
+
 void checkCount(std::uint64_t count, std::string_view what)
 {
     if (count > kMaxShapeObjects)
@@ -219,7 +222,16 @@ std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::s
     NameDraw nameDraw(names);
     for (const Point& point : points) {
         const std::string_view name = nameDraw.next(random);
-        const Point at = look.displace(point, random);
+        // Displaced, an object stays inside the area and outside its holes: the displacement is
+        // drawn again a few times, then the object keeps its place.
+        Point at = point;
+        for (int tries = 0; request.look.displaceWidth && tries < kDisplaceTries; ++tries) {
+            const Point moved = look.displace(point, random);
+            if (area.contains(moved)) {
+                at = moved;
+                break;
+            }
+        }
         sink(writer.line(at.x, at.y, look.angle(std::nullopt, random), name));
     }
     return points.size();

@@ -1,86 +1,190 @@
 #include "shapes/Placements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace vondrel {
 namespace {
 
-/// Bridson's tries per active point before it is retired.
-constexpr int kTries = 30;
+/// Candidates tried around an active point before it is retired. Spread evenly over the turn,
+/// 12 leave as little room as Bridson's 30 drawn at random (fewer than 0.3 % of the area's
+/// points further than the minimum distance from every object), in less time.
+constexpr int kTries = 12;
 /// Tries to find the first point in the area's bounding box.
 constexpr int kFirstPointTries = 1'000'000;
-/// The grid's cells, 16 bytes each: as many as an area within the objects' bound needs.
-constexpr long double kMaxGridCells = 8 << 20;
+/// The most points a count's pool may hold: the pool is thinned to the count, so it may exceed
+/// what one command writes, but not without end.
+constexpr std::uint64_t kMaxPoolPoints = 4 * kMaxShapeObjects;
+/// A count is drawn from a pool of about this many times as many objects, where the area holds
+/// more: enough that the chosen ones fall as if at random, few enough that a small count over a
+/// large area is quick.
+constexpr long double kPoolPerObject = 16;
+/// The largest pool worked out for a count, in objects per minimum distance squared of the area.
+constexpr long double kMaxPoolCells = 1.5e6L;
 
-/// A cell's side is minDistance / sqrt(2), so that a cell holds at most one point and a point's
-/// neighbours closer than minDistance lie within two cells of its own. Cells hold the points
-/// themselves, an empty one NaN, which no distance test passes: the test needs no branch and no
-/// second memory access.
-class Grid {
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+/// Points kept in cells of side minDistance / sqrt(2), so that a cell holds at most one point and
+/// a point's neighbours closer than minDistance lie within two cells of its own. Cells come in
+/// square blocks made when a point first lands in them, found through a hash of their place: the
+/// memory follows the points, not the area's bounding box, so a long thin strip drawn across the
+/// map costs what its size does. An empty cell holds NaN, which no distance test passes, so the
+/// test needs no branch.
+class SparseGrid {
 public:
-    Grid(const Area& area, double minDistance)
+    static constexpr int kShift = 4;
+    static constexpr std::int64_t kSide = std::int64_t{1} << kShift;
+    static constexpr std::int64_t kMask = kSide - 1;
+    /// Cells between the bounding box and index 0, so that no neighbour's index is negative.
+    static constexpr std::int64_t kMargin = 8;
+
+    SparseGrid(const Area& area, double minDistance)
         : m_minX(area.minX()), m_minY(area.minY()),
           m_cell(static_cast<double>(minDistance / std::sqrt(2.0L))),
-          m_limit(minDistance * minDistance)
+          m_limit(minDistance * minDistance), m_empty(kSide * kSide, nanPoint())
     {
-        const long double columns = std::floor((area.maxX() - m_minX) / m_cell) + 1;
-        const long double rows = std::floor((area.maxY() - m_minY) / m_cell) + 1;
-        if (!(columns * rows <= kMaxGridCells))
-            throw ShapeError("The area's outline is too large for its minimum distance");
-        // Two cells of margin on every side spare the neighbour search its edge tests.
-        m_columns = static_cast<std::int64_t>(columns) + 4;
-        m_rows = static_cast<std::int64_t>(rows) + 4;
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        m_cells.assign(static_cast<std::size_t>(m_columns * m_rows), Point{nan, nan});
+        m_slots.assign(1024, Slot{kNoKey, 0});
     }
 
-    void put(Point p) { m_cells[cellOf(p)] = p; }
-
-    /// True when no point lies closer than minDistance to p. The nearest cells come first, where
-    /// a point that is too close is most often found; the corners of the 5 x 5 block are too far.
-    bool roomFor(Point p) const
+    /// The cell of a point of the bounding box.
+    std::int64_t column(Point p) const
     {
-        static constexpr int kOffsets[][2] = {{0, 0},  {-1, 0},  {1, 0},  {0, -1}, {0, 1}, {-1, -1},
-                                              {1, -1}, {-1, 1},  {1, 1},  {-2, 0}, {2, 0}, {0, -2},
-                                              {0, 2},  {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, -2},
-                                              {1, -2}, {-1, 2},  {1, 2}};
-        const Point* center = m_cells.data() + cellOf(p);
-        for (const auto& offset : kOffsets) {
-            const Point& q = center[offset[1] * m_columns + offset[0]];
-            const double dx = q.x - p.x;
-            const double dy = q.y - p.y;
-            if (dx * dx + dy * dy < m_limit)
-                return false;
+        return static_cast<std::int64_t>((p.x - m_minX) / m_cell) + kMargin;
+    }
+    std::int64_t row(Point p) const
+    {
+        return static_cast<std::int64_t>((p.y - m_minY) / m_cell) + kMargin;
+    }
+
+    void put(Point p)
+    {
+        const std::int64_t i = column(p), j = row(p);
+        Point* block = blockAt(i >> kShift, j >> kShift, true);
+        block[(j & kMask) * kSide + (i & kMask)] = p;
+    }
+
+    /// The blocks around one cell, looked up once for all candidates tried from a point there: a
+    /// candidate lies within three cells of it, and its own neighbours within two more, so 11
+    /// cells each way, which 2 x 2 blocks always cover.
+    class Neighbourhood {
+    public:
+        Neighbourhood(SparseGrid& grid, std::int64_t i, std::int64_t j)
+            : m_column((i - 5) >> kShift), m_row((j - 5) >> kShift), m_limit(grid.m_limit)
+        {
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    m_blocks[dy][dx] = grid.blockAt(m_column + dx, m_row + dy, false);
         }
-        return true;
-    }
+
+        /// True when no point lies closer than minDistance to p, whose cell is (i, j). The
+        /// nearest cells come first, where a point that is too close is most often found; the
+        /// corners of the 5 x 5 block are too far.
+        bool roomFor(Point p, std::int64_t i, std::int64_t j) const
+        {
+            static constexpr int kOffsets[][2] = {
+                {0, 0},  {-1, 0}, {1, 0},   {0, -1}, {0, 1},   {-1, -1}, {1, -1},
+                {-1, 1}, {1, 1},  {-2, 0},  {2, 0},  {0, -2},  {0, 2},   {-2, -1},
+                {2, -1}, {-2, 1}, {2, 1},   {-1, -2}, {1, -2}, {-1, 2},  {1, 2}};
+            for (const auto& offset : kOffsets) {
+                const std::int64_t ci = i + offset[0], cj = j + offset[1];
+                const Point* block = m_blocks[(cj >> kShift) - m_row][(ci >> kShift) - m_column];
+                const Point& q = block[(cj & kMask) * kSide + (ci & kMask)];
+                const double dx = q.x - p.x;
+                const double dy = q.y - p.y;
+                if (dx * dx + dy * dy < m_limit)
+                    return false;
+            }
+            return true;
+        }
+
+    private:
+        std::int64_t m_column;
+        std::int64_t m_row;
+        double m_limit;
+        const Point* m_blocks[2][2];
+    };
 
 private:
-    std::size_t cellOf(Point p) const
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t block;
+    };
+
+    static Point nanPoint()
     {
-        const auto column =
-            std::min(static_cast<std::int64_t>((p.x - m_minX) / m_cell), m_columns - 5);
-        const auto row = std::min(static_cast<std::int64_t>((p.y - m_minY) / m_cell), m_rows - 5);
-        return static_cast<std::size_t>((row + 2) * m_columns + column + 2);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
+    }
+
+    static std::uint64_t hash(std::uint64_t key)
+    {
+        key ^= key >> 31;
+        key *= 0x9e3779b97f4a7c15u;
+        return key ^ (key >> 29);
+    }
+
+    /// The block at block coordinates (x, y); one not made yet is the shared empty one, or is
+    /// made when `make` is set.
+    Point* blockAt(std::int64_t x, std::int64_t y, bool make)
+    {
+        const std::uint64_t key =
+            (static_cast<std::uint64_t>(x) << 32) | static_cast<std::uint64_t>(y);
+        std::size_t mask = m_slots.size() - 1;
+        std::size_t at = hash(key) & mask;
+        while (m_slots[at].key != key) {
+            if (m_slots[at].key == kNoKey) {
+                if (!make)
+                    return m_empty.data();
+                if (2 * (m_blockCount + 1) > m_slots.size()) {
+                    grow();
+                    return blockAt(x, y, make);
+                }
+                m_slots[at] = {key, static_cast<std::uint32_t>(m_blockCount++)};
+                m_cells.resize(m_blockCount * kSide * kSide, nanPoint());
+                break;
+            }
+            at = (at + 1) & mask;
+        }
+        return m_cells.data() + m_slots[at].block * kSide * kSide;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2, Slot{kNoKey, 0});
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.key == kNoKey)
+                continue;
+            std::size_t at = hash(slot.key) & mask;
+            while (m_slots[at].key != kNoKey)
+                at = (at + 1) & mask;
+            m_slots[at] = slot;
+        }
     }
 
     double m_minX;
     double m_minY;
     double m_cell;
     double m_limit;
-    std::int64_t m_columns = 0;
-    std::int64_t m_rows = 0;
+    std::vector<Point> m_empty;
+    std::vector<Slot> m_slots;
     std::vector<Point> m_cells;
+    std::size_t m_blockCount = 0;
 };
 
-/// Candidates of one active point stand on a circle just outside minDistance, kTries of them
-/// evenly spread, the first at one of kTurns random turns (Roberts' variant of Bridson's method:
-/// the set is the same in kind, denser, and one draw serves all tries). The directions are worked
-/// out by the compiler from series, not by the system's sine and cosine, whose last bit may
-/// differ from one library to another.
-constexpr int kTurns = 128;
+/// Candidates of one active point stand at a distance drawn in [minDistance, 2 minDistance), as
+/// in Bridson's method, in kTries headings evenly spread from one drawn at random over the whole
+/// turn. Candidates all just outside minDistance (Roberts' variant) pack denser but give every
+/// object a neighbour at exactly that distance, which the eye reads as a lattice. The headings
+/// come from a table of kDirections evenly spread ones, worked out by the compiler from series
+/// rather than by the system's sine and cosine, whose last bit may differ from one library to
+/// another; every heading of the table is as likely to start as any other.
+constexpr int kTurns = 320;
 constexpr int kDirections = kTries * kTurns;
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
@@ -119,31 +223,30 @@ constexpr Directions makeDirections()
 
 constexpr Directions kDirectionTable = makeDirections();
 
-} // namespace
-
-std::vector<Point> scatterPoints(const Area& area, double minDistance,
-                                 std::optional<std::int64_t> count, PlacementRandom& random)
+/// A set over the whole area with no two points closer than minDistance and no room left for
+/// one more, stopped past `most` points.
+std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most,
+                        PlacementRandom& random)
 {
-    // A set with no room left for one more covers the area with discs of radius minDistance
-    // around its points, so it holds at least this many.
-    constexpr long double kPi = 3.141592653589793238462643383279502884L;
+    // Any set with no room left spans the area: its discs of radius minDistance cover the area,
+    // and their shadows the width and the height. Too many for the bound is refused here, before
+    // a point is made or a cell kept.
+    const long double span = std::max(static_cast<long double>(area.maxX()) - area.minX(),
+                                      static_cast<long double>(area.maxY()) - area.minY());
     const long double fewest =
-        area.size() / (kPi * static_cast<long double>(minDistance) * minDistance);
-    if (!count && fewest > static_cast<long double>(kMaxShapeObjects))
+        std::max(area.size() / (kPi * static_cast<long double>(minDistance) * minDistance),
+                 span / (2.0L * minDistance));
+    if (fewest > static_cast<long double>(most))
         throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
-    Grid grid(area, minDistance);
-    const std::uint64_t wanted =
-        count ? static_cast<std::uint64_t>(*count) : std::numeric_limits<std::uint64_t>::max();
+
+    SparseGrid grid(area, minDistance);
     std::vector<Point> points;
     std::vector<std::uint32_t> active;
-    if (wanted == 0)
-        return points;
     const auto add = [&](Point p) {
-        if (points.size() == kMaxShapeObjects)
+        if (points.size() == most)
             throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
-        const auto index = static_cast<std::uint32_t>(points.size());
+        active.push_back(static_cast<std::uint32_t>(points.size()));
         points.push_back(p);
-        active.push_back(index);
         grid.put(p);
     };
 
@@ -157,28 +260,79 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
             break;
         }
     }
+    // An area too thin for the draws to hit still has its outline's corners.
+    if (points.empty())
+        add(area.rings().front().front());
 
     // Just outside: a candidate's distance must not round below minDistance.
-    const double radius = minDistance * (1 + 0x1p-20);
-    while (!active.empty() && points.size() < wanted) {
-        const Point from = points[active.back()];
-        const std::uint32_t turn = random.nextIndex(kTurns);
+    const double nearest = minDistance * (1 + 0x1p-20);
+    while (!active.empty()) {
+        // The active point drawn at random rather than the newest: growing from the newest
+        // lays the set out in rows.
+        const std::uint32_t pick = random.nextIndex(static_cast<std::uint32_t>(active.size()));
+        const Point from = points[active[pick]];
+        const std::uint32_t heading = random.nextIndex(kDirections);
+        const SparseGrid::Neighbourhood near(grid, grid.column(from), grid.row(from));
         bool placed = false;
-        for (int tries = 0; tries < kTries && !placed; ++tries) {
-            const Point unit =
-                kDirectionTable.unit[turn + static_cast<std::uint32_t>(tries) * kTurns];
+        for (std::uint32_t tries = 0; tries < kTries && !placed; ++tries) {
+            const Point unit = kDirectionTable.unit[(heading + tries * kTurns) % kDirections];
+            const double radius = nearest * static_cast<double>(1 + random.nextFraction());
             const Point candidate{from.x + unit.x * radius, from.y + unit.y * radius};
-            // The box first: the grid has no cells beyond it.
+            // The box first: the grid's cells are numbered from its corner.
             if (candidate.x >= area.minX() && candidate.x <= area.maxX() &&
                 candidate.y >= area.minY() && candidate.y <= area.maxY() &&
-                grid.roomFor(candidate) && area.contains(candidate)) {
+                near.roomFor(candidate, grid.column(candidate), grid.row(candidate)) &&
+                area.contains(candidate)) {
                 add(candidate);
                 placed = true;
             }
         }
-        if (!placed)
+        if (!placed) {
+            active[pick] = active.back();
             active.pop_back();
+        }
     }
+    return points;
+}
+
+} // namespace
+
+std::vector<Point> scatterPoints(const Area& area, double minDistance,
+                                 std::optional<std::int64_t> count, PlacementRandom& random)
+{
+    if (!count)
+        return fill(area, minDistance, kMaxShapeObjects, random);
+    const auto wanted = static_cast<std::uint64_t>(std::max<std::int64_t>(*count, 0));
+    if (wanted == 0)
+        return {};
+    // The count is a random choice from a set over the whole area, so that it spreads over all
+    // of it as the whole set does. Where the area holds far more, the set is made at a larger
+    // distance: its points are still far enough apart, and a few over a wide field cost little.
+    // Both the size and the span bound the set's size: a thin strip holds about its length over
+    // the distance, whatever its size.
+    const long double pool = std::min(kPoolPerObject * wanted, kMaxPoolCells);
+    const long double span = std::max(static_cast<long double>(area.maxX()) - area.minX(),
+                                      static_cast<long double>(area.maxY()) - area.minY());
+    double distance = std::max(
+        {minDistance, static_cast<double>(std::sqrt(area.size() / pool)), static_cast<double>(span / pool)});
+    std::vector<Point> points;
+    for (;;) {
+        points = fill(area, distance, kMaxPoolPoints, random);
+        if (points.size() >= wanted || distance == minDistance)
+            break;
+        // Rare: a set at the larger distance held fewer than the count, which the area may
+        // still hold at the minimum distance. Closer, until it does or the minimum is reached.
+        const long double scale = std::sqrt(static_cast<long double>(points.size()) / wanted);
+        distance = std::max(minDistance, static_cast<double>(distance * scale / 1.1L));
+    }
+    if (points.size() <= wanted)
+        return points;
+    for (std::uint64_t k = 0; k < wanted; ++k) {
+        const std::uint64_t left = points.size() - k;
+        const std::uint64_t chosen = k + random.nextIndex(static_cast<std::uint32_t>(left));
+        std::swap(points[k], points[chosen]);
+    }
+    points.resize(wanted);
     return points;
 }
 
