@@ -15,7 +15,10 @@
 // Angles: the base, plus the path's heading where the object stands when alongPath, plus a
 // random amount in [randomMin, randomMax) when randomAngle; with either of those the written
 // angle is brought into [0, 360). Per object, in this order: the name's index (when there are
-// names), X's and Y's displacement (when displacing), the random angle.
+// names), X's and Y's displacement (when displacing), the random angle. A scattered object's
+// displacement is drawn again, up to 8 times in all, until it lands inside the area and outside
+// its holes, and otherwise the object keeps its place; the minimum distance holds before the
+// displacement.
 //
 // Errors, all before the first line: ShapeError for a path of zero length, an offset below 0 or
 // past the end, an interval that is not above 0, a number below 1, a random angle whose MIN is
@@ -88,13 +91,15 @@ void placePath(const PathRequest& request, std::span<const std::string> names,
 struct ScatterRequest {
     std::vector<Ring> rings; ///< the outline, then the holes
     double minDistance = 0.0;
-    std::optional<std::int64_t> count; ///< stop after this many
+    std::optional<std::int64_t> count; ///< this many, spread over the whole area
     ObjectLook look;
 };
 
-/// Poisson-disc points over the area (Bridson's method, 30 tries per active point), in the order
-/// made. Raises ShapeError past kMaxShapeObjects, or for an area too large for its minimum
-/// distance's grid.
+/// Poisson-disc points over the area, no two closer than minDistance and little room left for
+/// one more (Bridson's method, from an active point drawn at random), in the order made. With a
+/// count, that many chosen at random from such a set over the whole area, or the whole set where
+/// it holds fewer. Memory and time follow the area's size and the number of points, not its
+/// bounding box. Raises ShapeError past kMaxShapeObjects.
 std::vector<Point> scatterPoints(const Area& area, double minDistance,
                                  std::optional<std::int64_t> count, PlacementRandom& random);
 
