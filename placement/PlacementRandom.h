@@ -38,6 +38,13 @@ public:
         return static_cast<long double>(m_seed) / 4294967296.0L;
     }
 
+    /// The same fraction as a double, which holds it exactly, spared the long double arithmetic.
+    double nextUnit()
+    {
+        advance();
+        return static_cast<double>(m_seed) * 0x1p-32;
+    }
+
 private:
     void advance() { m_seed = m_seed * 134775813u + 1u; }
 

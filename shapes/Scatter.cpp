@@ -1,6 +1,7 @@
 #include "shapes/Placements.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,7 +13,7 @@ namespace {
 /// Candidates tried around an active point before it is retired. Spread evenly over the turn,
 /// 12 leave as little room as Bridson's 30 drawn at random (fewer than 0.3 % of the area's
 /// points further than the minimum distance from every object), in less time.
-constexpr int kTries = 12;
+constexpr int kTries = 16;
 /// Tries to find the first point in the area's bounding box.
 constexpr int kFirstPointTries = 1'000'000;
 /// The most points a count's pool may hold: the pool is thinned to the count, so it may exceed
@@ -29,22 +30,26 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
 /// Points kept in cells of side minDistance / sqrt(2), so that a cell holds at most one point and
 /// a point's neighbours closer than minDistance lie within two cells of its own. Cells come in
-/// square blocks made when a point first lands in them, found through a hash of their place: the
-/// memory follows the points, not the area's bounding box, so a long thin strip drawn across the
-/// map costs what its size does. An empty cell holds NaN, which no distance test passes, so the
-/// test needs no branch.
+/// square blocks made when a point first lands in or next to them, found through a hash of their
+/// place: the memory follows the points, not the area's bounding box, so a long thin strip drawn
+/// across the map costs what its size does. Each block also keeps a copy of the two cells all
+/// round it, so that a cell's neighbours are always in its own block, at fixed steps. An empty
+/// cell holds NaN, which no distance test passes, so the test needs no branch.
 class SparseGrid {
 public:
     static constexpr int kShift = 4;
     static constexpr std::int64_t kSide = std::int64_t{1} << kShift;
     static constexpr std::int64_t kMask = kSide - 1;
+    static constexpr std::int64_t kApron = 2;
+    static constexpr std::int64_t kStride = kSide + 2 * kApron;
+    static constexpr std::int64_t kBlockCells = kStride * kStride;
     /// Cells between the bounding box and index 0, so that no neighbour's index is negative.
     static constexpr std::int64_t kMargin = 8;
 
     SparseGrid(const Area& area, double minDistance)
         : m_minX(area.minX()), m_minY(area.minY()),
-          m_cell(static_cast<double>(minDistance / std::sqrt(2.0L))),
-          m_limit(minDistance * minDistance), m_empty(kSide * kSide, nanPoint())
+          m_perCell(static_cast<double>(std::sqrt(2.0L) / minDistance * (1 + 0x1p-30L))),
+          m_limit(minDistance * minDistance), m_empty(kBlockCells, nanPoint())
     {
         m_slots.assign(1024, Slot{kNoKey, 0});
     }
@@ -52,27 +57,34 @@ public:
     /// The cell of a point of the bounding box.
     std::int64_t column(Point p) const
     {
-        return static_cast<std::int64_t>((p.x - m_minX) / m_cell) + kMargin;
+        return static_cast<std::int64_t>((p.x - m_minX) * m_perCell) + kMargin;
     }
     std::int64_t row(Point p) const
     {
-        return static_cast<std::int64_t>((p.y - m_minY) / m_cell) + kMargin;
+        return static_cast<std::int64_t>((p.y - m_minY) * m_perCell) + kMargin;
     }
 
+    /// Into the cell's own block, and into the aprons of the neighbouring blocks it lies in.
     void put(Point p)
     {
         const std::int64_t i = column(p), j = row(p);
-        Point* block = blockAt(i >> kShift, j >> kShift, true);
-        block[(j & kMask) * kSide + (i & kMask)] = p;
+        for (std::int64_t by = -1; by <= 1; ++by) {
+            for (std::int64_t bx = -1; bx <= 1; ++bx) {
+                const std::int64_t x = (i & kMask) - bx * kSide + kApron;
+                const std::int64_t y = (j & kMask) - by * kSide + kApron;
+                if (x < 0 || x >= kStride || y < 0 || y >= kStride)
+                    continue;
+                blockAt((i >> kShift) + bx, (j >> kShift) + by, true)[y * kStride + x] = p;
+            }
+        }
     }
 
     /// The blocks around one cell, looked up once for all candidates tried from a point there: a
-    /// candidate lies within three cells of it, and its own neighbours within two more, so 11
-    /// cells each way, which 2 x 2 blocks always cover.
+    /// candidate lies within three cells of it, which 2 x 2 blocks always cover.
     class Neighbourhood {
     public:
         Neighbourhood(SparseGrid& grid, std::int64_t i, std::int64_t j)
-            : m_column((i - 5) >> kShift), m_row((j - 5) >> kShift), m_limit(grid.m_limit)
+            : m_column((i - 3) >> kShift), m_row((j - 3) >> kShift), m_limit(grid.m_limit)
         {
             for (int dy = 0; dy < 2; ++dy)
                 for (int dx = 0; dx < 2; ++dx)
@@ -84,14 +96,20 @@ public:
         /// corners of the 5 x 5 block are too far.
         bool roomFor(Point p, std::int64_t i, std::int64_t j) const
         {
-            static constexpr int kOffsets[][2] = {
+            static constexpr std::int64_t kOffsets[][2] = {
                 {0, 0},  {-1, 0}, {1, 0},   {0, -1}, {0, 1},   {-1, -1}, {1, -1},
                 {-1, 1}, {1, 1},  {-2, 0},  {2, 0},  {0, -2},  {0, 2},   {-2, -1},
                 {2, -1}, {-2, 1}, {2, 1},   {-1, -2}, {1, -2}, {-1, 2},  {1, 2}};
-            for (const auto& offset : kOffsets) {
-                const std::int64_t ci = i + offset[0], cj = j + offset[1];
-                const Point* block = m_blocks[(cj >> kShift) - m_row][(ci >> kShift) - m_column];
-                const Point& q = block[(cj & kMask) * kSide + (ci & kMask)];
+            static constexpr auto kSteps = [] {
+                std::array<std::int64_t, std::size(kOffsets)> steps{};
+                for (std::size_t k = 0; k < steps.size(); ++k)
+                    steps[k] = kOffsets[k][1] * kStride + kOffsets[k][0];
+                return steps;
+            }();
+            const Point* block = m_blocks[(j >> kShift) - m_row][(i >> kShift) - m_column];
+            const Point* centre = block + ((j & kMask) + kApron) * kStride + (i & kMask) + kApron;
+            for (const std::int64_t step : kSteps) {
+                const Point& q = centre[step];
                 const double dx = q.x - p.x;
                 const double dy = q.y - p.y;
                 if (dx * dx + dy * dy < m_limit)
@@ -144,12 +162,12 @@ private:
                     return blockAt(x, y, make);
                 }
                 m_slots[at] = {key, static_cast<std::uint32_t>(m_blockCount++)};
-                m_cells.resize(m_blockCount * kSide * kSide, nanPoint());
+                m_cells.resize(m_blockCount * kBlockCells, nanPoint());
                 break;
             }
             at = (at + 1) & mask;
         }
-        return m_cells.data() + m_slots[at].block * kSide * kSide;
+        return m_cells.data() + m_slots[at].block * kBlockCells;
     }
 
     void grow()
@@ -169,7 +187,9 @@ private:
 
     double m_minX;
     double m_minY;
-    double m_cell;
+    /// Cells per unit: a cell a hair narrower than minDistance / sqrt(2), so that rounding can
+    /// never put two points in one.
+    double m_perCell;
     double m_limit;
     std::vector<Point> m_empty;
     std::vector<Slot> m_slots;
@@ -184,7 +204,7 @@ private:
 /// come from a table of kDirections evenly spread ones, worked out by the compiler from series
 /// rather than by the system's sine and cosine, whose last bit may differ from one library to
 /// another; every heading of the table is as likely to start as any other.
-constexpr int kTurns = 320;
+constexpr int kTurns = 240;
 constexpr int kDirections = kTries * kTurns;
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
@@ -267,16 +287,17 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
     // Just outside: a candidate's distance must not round below minDistance.
     const double nearest = minDistance * (1 + 0x1p-20);
     while (!active.empty()) {
-        // The active point drawn at random rather than the newest: growing from the newest
-        // lays the set out in rows.
+        // The active point is drawn at random rather than the newest: growing from the newest
+        // lays the set out in rows. Every candidate around it with room is kept, and then it
+        // is done with: one visit a point rather than one for each neighbour it gains and one
+        // more to find it has no room left.
         const std::uint32_t pick = random.nextIndex(static_cast<std::uint32_t>(active.size()));
         const Point from = points[active[pick]];
         const std::uint32_t heading = random.nextIndex(kDirections);
-        const SparseGrid::Neighbourhood near(grid, grid.column(from), grid.row(from));
-        bool placed = false;
-        for (std::uint32_t tries = 0; tries < kTries && !placed; ++tries) {
+        SparseGrid::Neighbourhood near(grid, grid.column(from), grid.row(from));
+        for (std::uint32_t tries = 0; tries < kTries; ++tries) {
             const Point unit = kDirectionTable.unit[(heading + tries * kTurns) % kDirections];
-            const double radius = nearest * static_cast<double>(1 + random.nextFraction());
+            const double radius = nearest * (1 + random.nextUnit());
             const Point candidate{from.x + unit.x * radius, from.y + unit.y * radius};
             // The box first: the grid's cells are numbered from its corner.
             if (candidate.x >= area.minX() && candidate.x <= area.maxX() &&
@@ -284,13 +305,12 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
                 near.roomFor(candidate, grid.column(candidate), grid.row(candidate)) &&
                 area.contains(candidate)) {
                 add(candidate);
-                placed = true;
+                // The point may have made a block, and moved the others.
+                near = SparseGrid::Neighbourhood(grid, grid.column(from), grid.row(from));
             }
         }
-        if (!placed) {
-            active[pick] = active.back();
-            active.pop_back();
-        }
+        active[pick] = active.back();
+        active.pop_back();
     }
     return points;
 }
