@@ -19,12 +19,16 @@ constexpr int kFirstPointTries = 1'000'000;
 /// The most points a count's pool may hold: the pool is thinned to the count, so it may exceed
 /// what one command writes, but not without end.
 constexpr std::uint64_t kMaxPoolPoints = 4 * kMaxShapeObjects;
-/// A count is drawn from a pool of about this many times as many objects, where the area holds
-/// more: enough that the chosen ones fall as if at random, few enough that a small count over a
-/// large area is quick.
+/// A count is chosen from a pool of this many times as many objects, where the area holds more:
+/// enough that the chosen ones fall as if at random, few enough that a small count over a large
+/// area is quick.
 constexpr long double kPoolPerObject = 16;
-/// The largest pool worked out for a count, in objects per minimum distance squared of the area.
-constexpr long double kMaxPoolCells = 1.5e6L;
+/// The most objects a pool is made for, when the count is large: twice the most one command
+/// places, so that the pool still holds any count.
+constexpr long double kMaxPoolTarget = 2.0L * kMaxShapeObjects;
+/// Objects per minimum distance squared that a set over a wide area holds (0.59 to 0.62 as
+/// measured), to size a pool; a wrong guess costs time, never objects.
+constexpr long double kObjectsPerSquare = 0.61L;
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
@@ -328,13 +332,15 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
     // The count is a random choice from a set over the whole area, so that it spreads over all
     // of it as the whole set does. Where the area holds far more, the set is made at a larger
     // distance: its points are still far enough apart, and a few over a wide field cost little.
-    // Both the size and the span bound the set's size: a thin strip holds about its length over
-    // the distance, whatever its size.
-    const long double pool = std::min(kPoolPerObject * wanted, kMaxPoolCells);
+    // A thin strip holds about its length over the distance, whatever its size.
+    const long double pool = std::min(kPoolPerObject * wanted, kMaxPoolTarget);
     const long double span = std::max(static_cast<long double>(area.maxX()) - area.minX(),
                                       static_cast<long double>(area.maxY()) - area.minY());
-    double distance = std::max(
-        {minDistance, static_cast<double>(std::sqrt(area.size() / pool)), static_cast<double>(span / pool)});
+    const long double perSquare = kObjectsPerSquare * area.size() / pool;
+    double distance = minDistance;
+    if (perSquare > static_cast<long double>(minDistance) * minDistance)
+        distance = static_cast<double>(std::sqrt(perSquare));
+    distance = std::max(distance, static_cast<double>(span / pool));
     std::vector<Point> points;
     for (;;) {
         points = fill(area, distance, kMaxPoolPoints, random);
@@ -345,6 +351,8 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
         const long double scale = std::sqrt(static_cast<long double>(points.size()) / wanted);
         distance = std::max(minDistance, static_cast<double>(distance * scale / 1.1L));
     }
+    if (std::min<std::uint64_t>(points.size(), wanted) > kMaxShapeObjects)
+        throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
     if (points.size() <= wanted)
         return points;
     for (std::uint64_t k = 0; k < wanted; ++k) {

@@ -274,6 +274,11 @@ TEST(ScatterPoints, StopsAtTheCountAndAtTheBound)
     PlacementRandom random([] { return 5u; });
     random.reseed();
     EXPECT_EQ(scatterPoints(square, 1, 10, random).size(), 10u);
+    // A count above the bound that the area could hold is refused, not placed.
+    EXPECT_THROW_MSG(scatterPoints(Area({{{0, 0}, {1400, 0}, {1400, 1400}, {0, 1400}}}), 1,
+                                   2'000'000'000, random),
+                     ShapeError,
+                     "This area would place more than the 1000000 objects one command may place");
 
     // The first is refused before a point is made, the second stops on its way; neither writes.
     for (const double side : {2000.0, 1000.0}) {
