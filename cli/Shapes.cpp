@@ -136,12 +136,14 @@ const Command& scatterCommand()
         "POINTS is --point X:Y at least three times or --points FILE.\n"
         "Writes placement lines for objects scattered over the area inside the points' outline "
         "(in a points file, further rings are holes), no two closer than --min-distance and no "
-        "room left for one more, each ended by CR LF.\nThe same seed gives the same lines.",
+        "room left for one more, each ended by CR LF.\nThe minimum distance holds before "
+        "--displace, which keeps each object inside the area and outside its holes.\nThe same "
+        "seed gives the same lines.",
         withShared({
             kPoint,
             kPoints,
             {{"min-distance"}, "TEXT", "the least distance between two objects"},
-            {{"count"}, "TEXT", "stop after TEXT objects"},
+            {{"count"}, "TEXT", "TEXT objects spread over the whole area"},
             kDisplace,
             kAngle,
             kAngleRandom,
