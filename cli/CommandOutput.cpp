@@ -3,7 +3,6 @@
 #include "cli/Subject.h"
 #include "core/TextReader.h"
 #include "objects/ObjectsListCommands.h"
-#include "shapes/Placements.h"
 
 #include <cstring>
 #include <utility>
@@ -33,7 +32,7 @@ void readListFile(const NamesSource& source, ObjectsList& list, const Warn& warn
 
 } // namespace
 
-std::vector<std::string> namesFor(const NamesSource& source, const Warn& warn, bool warnIfNone)
+std::vector<std::string> namesFor(const NamesSource& source, const Warn& warn)
 {
     ObjectsList list;
     if (!source.listPath.empty()) {
@@ -49,10 +48,7 @@ std::vector<std::string> namesFor(const NamesSource& source, const Warn& warn, b
         for (std::size_t i = 0; i < source.names.size(); ++i)
             list.setSlot(i, source.names[i]);
     }
-    std::vector<std::string> names = namesForLines(list);
-    if (warnIfNone && warn && names.empty())
-        warn("warning", emptyNamesMessage());
-    return names;
+    return namesForLines(list);
 }
 
 LineOutput::LineOutput(std::string path, std::string name, bool lineFeedOnly)

@@ -26,9 +26,8 @@ struct NamesSource {
 
 /// The lines' names as the window's list gives them, from the given names (at most the 50 the
 /// objects list holds, else ListError about --name) or from the list file (its errors about the
-/// file, and a warning about a file of line feeds without a carriage return). With warnIfNone,
-/// a list of no names at all is warned of, as every line then ends in an empty name.
-std::vector<std::string> namesFor(const NamesSource& source, const Warn& warn, bool warnIfNone);
+/// file, and a warning about a file of line feeds without a carriage return).
+std::vector<std::string> namesFor(const NamesSource& source, const Warn& warn);
 
 /// Hands the lines to an output file, which writes them while the next are made; a file is
 /// created on the first line or at the end, whichever comes first. Its errors name the file, or

@@ -54,7 +54,7 @@ void writeRow(const RowRequest& request)
 {
     // The row writes what "Make" would, an empty name included, without a word about it.
     const std::vector<std::string> names =
-        namesFor({request.names, request.listPath, request.listName}, request.warn, false);
+        namesFor({request.names, request.listPath, request.listName}, request.warn);
     PlacementRandom random;
     if (request.seed)
         random = PlacementRandom([seed = *request.seed] { return seed; });

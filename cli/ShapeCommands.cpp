@@ -59,11 +59,14 @@ PlacementRandom randomFor(const LinesRequest& request)
 template <typename Place> void writeLines(const LinesRequest& request, Place place)
 {
     const std::vector<std::string> names =
-        namesFor({request.names, request.listPath, request.listName}, request.warn, true);
+        namesFor({request.names, request.listPath, request.listName}, request.warn);
     PlacementRandom random = randomFor(request);
     LineOutput output(request.outputPath, request.outputName, request.lineFeedOnly);
     place(names, random, [&output](std::string_view line) { output.add(line); });
     output.close();
+    // Told once the lines are there, so that an error is not preceded by it.
+    if (names.empty() && request.warn)
+        request.warn("warning", emptyNamesMessage());
 }
 
 } // namespace
