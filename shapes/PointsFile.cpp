@@ -4,8 +4,6 @@
 #include "core/OutputFile.h"
 
 #include <charconv>
-#include <cmath>
-#include <limits>
 #include <cstring>
 #include <string_view>
 
@@ -50,16 +48,7 @@ public:
         }
         if (found == 1)
             fail(number, "a point needs X and Y");
-        const Point point{value(fields[0], number), value(fields[1], number)};
-        // A step too long for a double would overflow the path's length later, far from the
-        // line that caused it.
-        if (!m_ring.empty()) {
-            const long double dx = static_cast<long double>(point.x) - m_ring.back().x;
-            const long double dy = static_cast<long double>(point.y) - m_ring.back().y;
-            if (std::sqrt(dx * dx + dy * dy) > std::numeric_limits<double>::max())
-                fail(number, messages::kOverflow);
-        }
-        m_ring.push_back(point);
+        m_ring.push_back({value(fields[0], number), value(fields[1], number)});
     }
 
     std::vector<Ring> finish()

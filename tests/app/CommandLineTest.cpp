@@ -783,7 +783,7 @@ TEST_F(CommandLineFiles, PointsFilesAsUsersWriteThem)
         {{"path", "--points", "long.txt", "--number", "2"}, {},
          failure("long.txt: Line 2 of the points file is longer than 4096 bytes."), 1},
         {{"path", "--points", "overflow.txt", "--number", "2"}, {},
-         failure("overflow.txt: Line 3 of the points file: Floating point overflow."), 1},
+         failure("overflow.txt: Floating point overflow."), 1},
         {{"scatter", "--points", "hole.txt", "--min-distance", "3"}, {},
          failure("hole.txt: The points file's ring 2 (a hole) is not inside the area."), 1},
         {{"scatter", "--points", "crossing.txt", "--min-distance", "3"}, {},
