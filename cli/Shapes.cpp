@@ -116,7 +116,7 @@ const Command& pathCommand()
             kPoints,
             {{"interval"}, "TEXT", "an object every TEXT along the path"},
             {{"fit"}, {}, "change the interval so that an object stands exactly on the end"},
-            {{"number"}, "TEXT", "TEXT objects, the first at the start and the last on the end"},
+            {{"number"}, "TEXT", "TEXT objects, the first at the offset and the last on the end"},
             {{"offset"}, "TEXT", "the first object's distance from the start (default \"0\")"},
             {{"closed"}, {}, "go on from the last point back to the first"},
             kDisplace,
