@@ -52,8 +52,8 @@ bool hasDisplay(int argc, char* argv[])
 extern "C" VONDREL_WINDOW_EXPORT int vondrelRunWindow(int argc, char* argv[])
 {
     if (!hasDisplay(argc, argv)) {
-        std::fputs("vondrel: cannot open the window: no display (use 'vondrel row' or 'vondrel "
-                   "walls' on a command line)\n",
+        std::fputs("vondrel: cannot open the window: no display (use 'vondrel row', 'vondrel "
+                   "walls', 'vondrel path' or 'vondrel scatter' on a command line)\n",
                    stderr);
         return 1;
     }

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -167,8 +170,16 @@ QString versionText()
 
 /// The message as the error box shows it, and for an error that has no text of its own, the
 /// system's words after it.
-std::string shownMessage(const std::string& message)
+std::string shownMessage(const std::exception& error)
 {
+    const std::string message = error.what();
+    std::string cause;
+    if (const auto* inOut = dynamic_cast<const InOutError*>(&error))
+        cause = inOut->cause();
+    else if (const auto* about = dynamic_cast<const cli::SubjectError*>(&error))
+        cause = about->cause();
+    if (!cause.empty())
+        return displayedMessage(message + " (" + cause + ")");
     std::string shown = displayedMessage(message);
     if (const std::optional<unsigned long> number = otherInOutNumber(message))
         shown += ' ' + systemErrorText(static_cast<std::uint32_t>(*number));
@@ -193,6 +204,62 @@ void run(const Command& command, const QStringList& arguments, std::vector<std::
         command.run(options);
 }
 
+/// A word that can only be meant as a command: letters, digits and dashes, not an option, and no
+/// file of that name (whose name the window would open). Plain ASCII, so that argv holds it
+/// exactly on every system.
+bool isMistypedCommand(const char* word)
+{
+    if (*word == '\0' || *word == '-')
+        return false;
+    for (const char* c = word; *c != '\0'; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '-')
+            return false;
+    std::error_code error;
+    return !std::filesystem::exists(std::filesystem::path(word), error) && !error;
+}
+
+/// The edits (a letter added, removed, changed, or two neighbours swapped) from one word to the
+/// other.
+qsizetype editDistance(const QString& a, const QString& b)
+{
+    std::vector<std::vector<qsizetype>> d(static_cast<std::size_t>(a.size() + 1),
+                                          std::vector<qsizetype>(static_cast<std::size_t>(b.size() + 1)));
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        for (qsizetype j = 0; j <= b.size(); ++j) {
+            auto& cell = d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            if (i == 0 || j == 0) {
+                cell = i + j;
+                continue;
+            }
+            const auto at = [&d](qsizetype x, qsizetype y) {
+                return d[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            };
+            cell = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
+                             at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                cell = std::min(cell, at(i - 2, j - 2) + 1);
+        }
+    return d.back().back();
+}
+
+/// The usage error for a first word that is no command, with the nearest command if one is near.
+UsageError notACommand(const QString& word)
+{
+    QString message = "'" + word + "' is not a vondrel command";
+    const Command* nearest = nullptr;
+    qsizetype best = 3; // more edits than two and the guess is no help
+    for (const Command* command : commands()) {
+        const qsizetype distance = editDistance(word, command->name);
+        if (distance < best) {
+            best = distance;
+            nearest = command;
+        }
+    }
+    if (nearest)
+        message += " (did you mean '" + nearest->name + "'?)";
+    return UsageError{message, {}};
+}
+
 } // namespace
 
 bool wantsCommandLine(int argc, char* argv[])
@@ -202,7 +269,7 @@ bool wantsCommandLine(int argc, char* argv[])
     for (const char* option : {"--help", "--version", "-h", "-v"})
         if (std::strcmp(argv[1], option) == 0)
             return true;
-    return commandNamed(QString::fromLocal8Bit(argv[1])) != nullptr;
+    return commandNamed(QString::fromLocal8Bit(argv[1])) != nullptr || isMistypedCommand(argv[1]);
 }
 
 /// The arguments' bytes as the system handed them over. Windows hands over UTF-16, of which argv
@@ -228,14 +295,17 @@ int runCommandLine(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments();
     std::vector<std::string> bytes = argumentBytes(argc, argv, arguments);
     const Command* command = commandNamed(arguments.value(1));
+    const bool mistyped = !command && argc > 1 && isMistypedCommand(argv[1]);
     if (command) {
         arguments.removeAt(1);
         bytes.erase(bytes.begin() + 1);
     } else {
         command = &programCommand();
     }
-    QString failure;
+    std::string failure;
     try {
+        if (mistyped)
+            throw notACommand(arguments.value(1));
         run(*command, arguments, std::move(bytes));
         cli::about(cli::kStandardOutput, flushStandardOutput);
         return 0;
@@ -248,13 +318,15 @@ int runCommandLine(int argc, char* argv[])
         print(stderr, "Usage: " + shown.usage + "\nTry '" + help + "' for more information.\n");
         return kUsage;
     } catch (const std::bad_alloc&) {
-        failure = QString::fromStdString(displayedMessage("Out of memory"));
+        failure = displayedMessage("Out of memory");
     } catch (const cli::SubjectError& error) {
-        failure = QString::fromStdString(error.subject() + ": " + shownMessage(error.what()));
+        failure = error.subject() + ": " + shownMessage(error);
     } catch (const std::exception& error) {
-        failure = QString::fromStdString(shownMessage(error.what()));
+        failure = shownMessage(error);
     }
-    print(stderr, "vondrel: " + failure + '\n');
+    // As bytes: a file's name is shown as it was given, UTF-8 or not.
+    const std::string line = "vondrel: " + failure + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
     return kFailure;
 }
 

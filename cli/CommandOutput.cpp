@@ -9,28 +9,50 @@
 
 namespace vondrel {
 
-std::vector<std::string> namesFor(const std::vector<std::string>& names,
-                                  const std::string& listPath)
+namespace {
+
+void warnOfLineEnds(const NamesSource& source, const TextReader& file, const Warn& warn)
+{
+    if (warn && file.lineFeedsWithoutCarriageReturn())
+        warn(source.listName, cli::lineEndWarning("an objects list file"));
+}
+
+void readListFile(const NamesSource& source, ObjectsList& list, const Warn& warn)
+{
+    TextReader file =
+        source.listPath == "-" ? TextReader(File::standardInput()) : TextReader(source.listPath);
+    try {
+        readObjectsList(file, list);
+    } catch (...) {
+        warnOfLineEnds(source, file, warn);
+        throw;
+    }
+    warnOfLineEnds(source, file, warn);
+}
+
+} // namespace
+
+std::vector<std::string> namesFor(const NamesSource& source, const Warn& warn)
 {
     ObjectsList list;
-    if (!listPath.empty()) {
-        TextReader file =
-            listPath == "-" ? TextReader(File::standardInput()) : TextReader(listPath);
-        readObjectsList(file, list);
+    if (!source.listPath.empty()) {
+        cli::about(source.listName, [&] { readListFile(source, list, warn); });
     } else {
         // The list's own count takes the low 8 bits, which would make 256 names none at all.
-        if (names.size() > ObjectsList::kSlots)
-            throw ListError(std::to_string(names.size()) + " names are more than the " +
-                            std::to_string(ObjectsList::kSlots) + " the objects list holds");
-        list.setCount(static_cast<std::int64_t>(names.size()));
-        for (std::size_t i = 0; i < names.size(); ++i)
-            list.setSlot(i, names[i]);
+        if (source.names.size() > ObjectsList::kSlots)
+            throw cli::SubjectError(
+                "--name",
+                ListError(std::to_string(source.names.size()) + " names are more than the " +
+                          std::to_string(ObjectsList::kSlots) + " the objects list holds"));
+        list.setCount(static_cast<std::int64_t>(source.names.size()));
+        for (std::size_t i = 0; i < source.names.size(); ++i)
+            list.setSlot(i, source.names[i]);
     }
     return namesForLines(list);
 }
 
-LineOutput::LineOutput(std::string path, bool lineFeedOnly)
-    : m_path(std::move(path)), m_lineFeedOnly(lineFeedOnly)
+LineOutput::LineOutput(std::string path, std::string name, bool lineFeedOnly)
+    : m_path(std::move(path)), m_name(std::move(name)), m_lineFeedOnly(lineFeedOnly)
 {
 }
 
@@ -54,7 +76,9 @@ void LineOutput::close()
 
 std::string LineOutput::outputName() const
 {
-    return m_path.empty() ? cli::kStandardOutput : m_path;
+    if (m_path.empty())
+        return cli::kStandardOutput;
+    return m_name.empty() ? m_path : m_name;
 }
 
 OutputFile& LineOutput::file()

@@ -4,6 +4,7 @@
 
 #include "core/OutputFile.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,19 +12,30 @@
 
 namespace vondrel {
 
+/// Receives a warning: what it is about, and its text. The command still goes on.
+using Warn = std::function<void(const std::string& subject, const std::string& text)>;
+
+/// Where the names of the lines come from, as every command that writes lines takes them.
+struct NamesSource {
+    std::vector<std::string> names; ///< the objects list, in order
+    /// An objects list file to read the names from instead; "-" for the standard input, which
+    /// is read by the same rules and line bound, whatever kind of file it is.
+    std::string listPath;
+    std::string listName; ///< the list file as messages name it
+};
+
 /// The lines' names as the window's list gives them, from the given names (at most the 50 the
-/// objects list holds, else ListError) or, when listPath is not empty, from that objects list file
-/// ("-" for the standard input).
-std::vector<std::string> namesFor(const std::vector<std::string>& names,
-                                  const std::string& listPath);
+/// objects list holds, else ListError about --name) or from the list file (its errors about the
+/// file, and a warning about a file of line feeds without a carriage return).
+std::vector<std::string> namesFor(const NamesSource& source, const Warn& warn);
 
 /// Hands the lines to an output file, which writes them while the next are made; a file is
 /// created on the first line or at the end, whichever comes first. Its errors name the file, or
 /// the standard output.
 class LineOutput {
 public:
-    /// path: empty for the standard output.
-    LineOutput(std::string path, bool lineFeedOnly);
+    /// path: empty for the standard output; name: the file as messages name it.
+    LineOutput(std::string path, std::string name, bool lineFeedOnly);
 
     /// A line followed by CR LF, as the generators hand it over.
     void add(std::string_view line);
@@ -35,6 +47,7 @@ private:
     std::string outputName() const;
 
     std::string m_path;
+    std::string m_name;
     bool m_lineFeedOnly;
     /// Going away without close, as on an error's way out, it still writes the lines it holds.
     std::optional<OutputFile> m_file;

@@ -115,17 +115,29 @@ std::vector<std::string> OptionReader::names() const
     return names;
 }
 
+std::string OptionReader::pathValue(const QString& option) const
+{
+    // The bytes as given, not their round trip through UTF-16, which would change a name that is
+    // not UTF-8; on Windows they are the UTF-8 of the system's UTF-16 (see argumentBytes).
+    const std::vector<std::string> values = valueBytes(option);
+    return values.empty() ? std::string() : values.back();
+}
+
 std::string OptionReader::listPath() const
 {
     refuseBoth("name", "list");
-    if (!isSet("list"))
-        return {};
-    return value("list") == "-" ? "-" : pathOf(value("list"));
+    return isSet("list") ? pathValue("list") : std::string();
 }
 
 std::string OptionReader::listName() const
 {
-    return value("list") == "-" ? kStandardInput : value("list").toStdString();
+    const std::string path = listPath();
+    return path == "-" ? kStandardInput : path;
+}
+
+std::string OptionReader::pointsPath() const
+{
+    return isSet("points") ? pathValue("points") : std::string();
 }
 
 std::optional<std::uint32_t> OptionReader::seed() const
@@ -157,12 +169,14 @@ std::string OptionReader::decimalSeparator() const
 
 std::string OptionReader::outputPath() const
 {
-    return isSet("output") && value("output") != "-" ? pathOf(value("output")) : std::string();
+    const std::string path = isSet("output") ? pathValue("output") : std::string();
+    return path == "-" ? std::string() : path;
 }
 
 std::string OptionReader::outputName() const
 {
-    return outputPath().empty() ? kStandardOutput : value("output").toStdString();
+    const std::string path = outputPath();
+    return path.empty() ? kStandardOutput : path;
 }
 
 std::string OptionReader::pathOf(const QString& argument)

@@ -86,6 +86,8 @@ public:
     /// "Make" from the same place.
     std::string decimalSeparator() const;
     bool lineFeedOnly() const { return isSet("lf"); }
+    /// The --points file's path, empty without one; "-" is the standard input.
+    std::string pointsPath() const;
     /// The path of --output, empty without one and for "-", the standard output.
     std::string outputPath() const;
     /// The --output file as messages name it.
@@ -94,6 +96,8 @@ public:
     static std::string pathOf(const QString& argument);
 
 private:
+    /// The last value of a file option, as the system handed its bytes over.
+    std::string pathValue(const QString& option) const;
     /// The bytes of each value given to the option, in order.
     std::vector<std::string> valueBytes(const QString& option) const;
 

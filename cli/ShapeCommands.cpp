@@ -5,7 +5,10 @@
 #include "shapes/Placements.h"
 #include "shapes/PointsFile.h"
 
+#include "core/TextReader.h"
+
 #include <functional>
+#include <utility>
 
 namespace vondrel {
 namespace {
@@ -18,12 +21,30 @@ void asOption(std::string_view key, const std::function<void()>& convert)
     about("--" + std::string(key), convert);
 }
 
+std::string pointsName(const std::string& pointsPath)
+{
+    return pointsPath == "-" ? cli::kStandardInput : pointsPath;
+}
+
 std::vector<Ring> ringsOf(const std::vector<std::string>& points, const std::string& pointsPath,
                           std::string_view separator)
 {
+    if (pointsPath == "-")
+        return about(cli::kStandardInput, [&] {
+            TextReader file(File::standardInput());
+            return readPointsFile(file);
+        });
     if (!pointsPath.empty())
         return about(pointsPath, [&] { return readPointsFile(pointsPath); });
     return {ringOfTexts(points, separator, asOption)};
+}
+
+/// Errors of the shape itself name the points file the shape came from, if any.
+template <typename Action> decltype(auto) aboutShape(const std::string& pointsPath, Action&& action)
+{
+    if (pointsPath.empty())
+        return action();
+    return about(pointsName(pointsPath), std::forward<Action>(action));
 }
 
 PlacementRandom randomFor(const LinesRequest& request)
@@ -37,14 +58,15 @@ PlacementRandom randomFor(const LinesRequest& request)
 
 template <typename Place> void writeLines(const LinesRequest& request, Place place)
 {
-    const std::string listName = request.listPath == "-" ? cli::kStandardInput : request.listPath;
     const std::vector<std::string> names =
-        about(request.listPath.empty() ? "--name" : listName,
-              [&] { return namesFor(request.names, request.listPath); });
+        namesFor({request.names, request.listPath, request.listName}, request.warn);
     PlacementRandom random = randomFor(request);
-    LineOutput output(request.outputPath, request.lineFeedOnly);
+    LineOutput output(request.outputPath, request.outputName, request.lineFeedOnly);
     place(names, random, [&output](std::string_view line) { output.add(line); });
     output.close();
+    // Told once the lines are there, so that an error is not preceded by it.
+    if (names.empty() && request.warn)
+        request.warn("warning", emptyNamesMessage());
 }
 
 } // namespace
@@ -60,7 +82,9 @@ void writePath(const PathTexts& texts, const LinesRequest& request)
         pathRequestOf(texts, rings.empty() ? std::vector<Point>{} : std::move(rings.front()),
                       separator, asOption);
     // Checked before the names are read or the output opened.
-    planPath(Path(path.points, path.closed), path);
+    const Path shape =
+        aboutShape(texts.pointsPath, [&] { return Path(path.points, path.closed); });
+    planPath(shape, path);
     writeLines(request,
                [&](const std::vector<std::string>& names, PlacementRandom& random,
                    const ShapeLineSink& sink) { placePath(path, names, random, separator, sink); });
@@ -69,8 +93,14 @@ void writePath(const PathTexts& texts, const LinesRequest& request)
 void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
 {
     const std::string_view separator = request.decimalSeparator;
-    const ScatterRequest scatter = scatterRequestOf(
+    ScatterRequest scatter = scatterRequestOf(
         texts, ringsOf(texts.points, texts.pointsPath, separator), separator, asOption);
+    if (!texts.pointsPath.empty())
+        scatter.holeName = [](std::size_t ring) {
+            return "The points file's ring " + std::to_string(ring + 1) + " (a hole)";
+        };
+    // The shape is checked before the names are read or the output opened.
+    aboutShape(texts.pointsPath, [&] { Area{scatter.rings, scatter.holeName}; });
     std::uint64_t placed = 0;
     writeLines(request, [&](const std::vector<std::string>& names, PlacementRandom& random,
                             const ShapeLineSink& sink) {

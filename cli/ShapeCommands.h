@@ -7,7 +7,8 @@
 // spacing, the offset, Width of the displacement (an integer, as the row's), the angle and the
 // random angle's MIN and MAX. Then the names are read (as for the row), the output is opened on
 // the first line or at the end, and the lines are written. Errors: those of the conversions, of
-// the points file, of shapes/ (ShapeError), of the names and of the output.
+// the points file, of shapes/ (ShapeError), of the names and of the output. A points path of "-"
+// reads the points file from the standard input.
 
 #include "shapes/ShapeTexts.h"
 
@@ -22,12 +23,15 @@ namespace vondrel {
 /// What every command that writes placement lines takes besides its own values.
 struct LinesRequest {
     std::vector<std::string> names;
-    std::string listPath;
+    std::string listPath; ///< "-": the standard input
+    std::string listName; ///< the list file as messages name it
     std::optional<std::uint32_t> seed;
     std::string decimalSeparator = ".";
     bool lineFeedOnly = false;
     std::string outputPath; ///< empty: the standard output
-    /// Receives a warning: what it is about, and its text. The lines are still written.
+    std::string outputName; ///< the output file as messages name it
+    /// Receives a warning: what it is about, and its text. The lines are still written: a list
+    /// file of line feeds without a carriage return, no names at all, a --count that does not fit.
     std::function<void(const std::string& subject, const std::string& text)> warn;
 };
 

@@ -13,7 +13,7 @@ std::vector<OptionSpec> withShared(std::vector<OptionSpec> own)
 }
 
 const OptionSpec kPoint{{"point"}, "X:Y", "a point (repeatable, in order)"};
-const OptionSpec kPoints{{"points"}, "FILE", "read the points from a points file instead"};
+const OptionSpec kPoints{{"points"}, "FILE", "read the points from a points file instead; - is standard input"};
 const OptionSpec kDisplace{{"displace"}, "TEXT", "move X and Y each at random by up to TEXT / 2"};
 const OptionSpec kAngle{{"angle"}, "TEXT", "the angle in degrees (default \"0\")"};
 const OptionSpec kAngleRandom{{"angle-random"}, "MIN:MAX", "add a random angle in [MIN, MAX)"};
@@ -33,7 +33,7 @@ std::vector<std::string> pointsOf(const OptionReader& options, std::string& poin
     for (const QString& point : options.values("point"))
         points.push_back(point.toStdString());
     if (options.isSet("points"))
-        pointsPath = OptionReader::pathOf(options.value("points"));
+        pointsPath = options.pointsPath();
     else if (points.empty())
         options.refuse("Missing the points: give --point X:Y or --points FILE.");
     return points;
@@ -53,10 +53,12 @@ LinesRequest linesOf(const OptionReader& options)
     LinesRequest request;
     request.names = options.names();
     request.listPath = options.listPath();
+    request.listName = options.listName();
     request.seed = options.seed();
     request.decimalSeparator = options.decimalSeparator();
     request.lineFeedOnly = options.lineFeedOnly();
     request.outputPath = options.outputPath();
+    request.outputName = options.outputName();
     request.warn = warn;
     return request;
 }
@@ -114,7 +116,7 @@ const Command& pathCommand()
             kPoints,
             {{"interval"}, "TEXT", "an object every TEXT along the path"},
             {{"fit"}, {}, "change the interval so that an object stands exactly on the end"},
-            {{"number"}, "TEXT", "TEXT objects, the first at the start and the last on the end"},
+            {{"number"}, "TEXT", "TEXT objects, the first at the offset and the last on the end"},
             {{"offset"}, "TEXT", "the first object's distance from the start (default \"0\")"},
             {{"closed"}, {}, "go on from the last point back to the first"},
             kDisplace,

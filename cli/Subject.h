@@ -20,11 +20,16 @@ public:
     SubjectError(std::string subject, const std::exception& error)
         : CommandError(error.what()), m_subject(std::move(subject))
     {
+        if (const auto* inOut = dynamic_cast<const InOutError*>(&error))
+            m_cause = inOut->cause();
     }
     const std::string& subject() const { return m_subject; }
+    /// The file error's cause, if it had one (see InOutError).
+    const std::string& cause() const { return m_cause; }
 
 private:
     std::string m_subject;
+    std::string m_cause;
 };
 
 /// Runs action; an error it ends with leaves as a SubjectError about subject, unless it already

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vondrel {
 
@@ -28,10 +29,20 @@ public:
     using CommandError::CommandError;
 };
 
-/// A file that could not be opened, read or written.
+/// A file that could not be opened, read or written. Its cause, where the system says more than
+/// the message ("No such file or directory" after "Invalid filename"), is for the command line,
+/// which shows it after the message; the error box shows the message alone.
 class InOutError : public CommandError {
 public:
     using CommandError::CommandError;
+    InOutError(const std::string& message, std::string cause)
+        : CommandError(message), m_cause(std::move(cause))
+    {
+    }
+    const std::string& cause() const { return m_cause; }
+
+private:
+    std::string m_cause;
 };
 
 /// A line longer than its file's kind allows: the readers hold a line in memory, and a file

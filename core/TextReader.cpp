@@ -44,7 +44,7 @@ TextReader::TextReader(TextReader&& other) noexcept
       m_end(other.m_end), m_endOfFile(other.m_endOfFile), m_ended(other.m_ended),
       m_line(other.m_line), m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind)),
       m_itemLineLength(other.m_itemLineLength), m_sawCarriageReturn(other.m_sawCarriageReturn),
-      m_sawLineFeed(other.m_sawLineFeed)
+      m_sawLineFeed(other.m_sawLineFeed), m_lineFeedEnds(other.m_lineFeedEnds)
 {
     // The vector's storage moves with it, so the pointers into it hold.
 }
@@ -115,7 +115,7 @@ std::string_view TextReader::readLineView(std::string& storage)
         return std::string_view(storage.data(), size);
     };
     while (fill()) {
-        const char* stop = findCarriageReturn(m_next, m_endOfFile);
+        const char* stop = findLineEnd(m_next, m_endOfFile);
         if (stop == m_endOfFile)
             m_ended = stop != m_end; // a byte 26 before the line end ends the file there
         const std::string_view piece(m_next, static_cast<std::size_t>(stop - m_next));
@@ -125,12 +125,16 @@ std::string_view TextReader::readLineView(std::string& storage)
             store(piece);
             continue;
         }
-        // The line ends here, at its carriage return or at the end of the file.
+        // The line ends here, at its line end or at the end of the file.
         if (stored)
             store(piece);
         else
             checkLength(piece.size());
-        if (!m_ended) {
+        if (!m_ended && *m_next == '\n') { // a line feed alone, where it ends lines
+            ++m_next;
+            ++m_line;
+            m_sawLineFeed = true;
+        } else if (!m_ended) {
             ++m_next; // the carriage return
             ++m_line;
             m_sawCarriageReturn = true;

@@ -46,6 +46,9 @@ public:
     /// LineLengthError "Line <n> of the <fileKind> is longer than <maxLength> bytes" as soon as
     /// the reader meets its excess; nothing of that line is returned.
     void limitLines(std::size_t maxLength, std::string fileKind);
+    /// From now on a line feed alone ends a line too, for files whose lines may end in CR, CR LF
+    /// or LF; the bound of limitLines then holds for each such line.
+    void endLinesAtLineFeeds() { m_lineFeedEnds = true; }
     /// True when what was read so far holds a line feed and not one carriage return: a file
     /// written with line feeds alone, whose lines this reader takes as one.
     bool lineFeedsWithoutCarriageReturn() const { return m_sawLineFeed && !m_sawCarriageReturn; }
@@ -66,13 +69,18 @@ public:
         // Inline, the common case: the line and the byte after its carriage return lie in the
         // buffer, before any byte 26.
         if (!m_ended && m_next < m_endOfFile) {
-            const char* stop = findCarriageReturn(m_next, m_endOfFile);
+            const char* stop = findLineEnd(m_next, m_endOfFile);
             const auto length = static_cast<std::size_t>(stop - m_next);
             if (stop != m_endOfFile && stop + 1 < m_end && length <= m_maxLine) {
                 line = std::string_view(m_next, length);
-                m_next = stop + (stop[1] == '\n' ? 2 : 1);
+                if (*stop == '\n') {
+                    m_next = stop + 1;
+                    m_sawLineFeed = true;
+                } else {
+                    m_next = stop + (stop[1] == '\n' ? 2 : 1);
+                    m_sawCarriageReturn = true;
+                }
                 ++m_line;
-                m_sawCarriageReturn = true;
                 return true;
             }
         }
@@ -93,13 +101,17 @@ private:
     static constexpr char kEndOfFileByte = 26;
 
     TextReader() = default;
-    /// The first carriage return from next on, or limit when there is none before it; reads up to
-    /// 63 bytes past limit, which the padding allows.
-    static const char* findCarriageReturn(const char* next, const char* limit)
+    /// The first line end from next on (a carriage return, or with m_lineFeedEnds a line feed
+    /// too), or limit when there is none before it; reads up to 63 bytes past limit, which the
+    /// padding allows.
+    const char* findLineEnd(const char* next, const char* limit) const
     {
         // 64 bytes a step: most lines end within the first.
         for (; next < limit; next += kMaskBlock) {
-            if (const std::uint64_t found = equalMask(next, '\r')) {
+            std::uint64_t found = equalMask(next, '\r');
+            if (m_lineFeedEnds)
+                found |= equalMask(next, '\n');
+            if (found) {
                 next += __builtin_ctzll(found);
                 return next < limit ? next : limit;
             }
@@ -150,6 +162,7 @@ private:
     std::size_t m_itemLineLength = 0; ///< bytes of its line up to the end of the last item read
     bool m_sawCarriageReturn = false;
     bool m_sawLineFeed = false;
+    bool m_lineFeedEnds = false;
 };
 
 } // namespace vondrel

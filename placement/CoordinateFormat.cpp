@@ -1,5 +1,7 @@
 #include "placement/CoordinateFormat.h"
 
+#include "core/Conversions.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -242,6 +244,25 @@ std::string formatCoordinate(double value, std::string_view decimalSeparator)
     char buffer[kMaxCoordinateLength];
     char* end = writeCoordinate(buffer, value, decimalSeparator);
     return std::string(buffer, end);
+}
+
+double angleInTurn(long double degrees)
+{
+    long double turn = std::fmod(degrees, 360.0L);
+    if (turn < 0)
+        turn += 360;
+    const double stored = storeDouble(turn);
+    if (stored >= 360.0)
+        return 0.0;
+    // Only the last hundredth of a turn can round up; the written text decides, whatever the
+    // separator, as its digits before it are the same.
+    if (stored >= 359.99) {
+        char buffer[kMaxCoordinateLength];
+        const char* end = writeCoordinate(buffer, stored, ".");
+        if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).starts_with("360"))
+            return 0.0;
+    }
+    return stored;
 }
 
 } // namespace vondrel

@@ -27,6 +27,11 @@ char* writeCoordinate(char* out, double value, std::string_view decimalSeparator
 
 std::string formatCoordinate(double value, std::string_view decimalSeparator);
 
+/// A computed angle in degrees brought into [0, 360) as it will be written: reduced by whole
+/// turns, and 0 where the two decimals would round it up to a whole turn (359.999 is written
+/// "0.00", never "360.00").
+double angleInTurn(long double degrees);
+
 namespace detail {
 /// The slow route that decides every value through its exact 18-digit decimal form; the fast
 /// route of writeCoordinate must agree with it on every value.

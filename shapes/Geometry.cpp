@@ -39,6 +39,14 @@ bool segmentsMeet(Point a, Point b, Point c, Point d)
            (d3 == 0 && withinBox(a, b, c)) || (d4 == 0 && withinBox(a, b, d));
 }
 
+/// The segments cross at a point inside both: touching at an end or running along each other is
+/// no crossing.
+bool segmentsCross(Point a, Point b, Point c, Point d)
+{
+    return signOf(cross(c, d, a)) * signOf(cross(c, d, b)) < 0 &&
+           signOf(cross(a, b, c)) * signOf(cross(a, b, d)) < 0;
+}
+
 /// The ring without repeated neighbours (the last point repeating the first included), which
 /// add zero-length edges that would otherwise count as meeting their neighbours.
 Ring withoutRepeats(const Ring& ring)
@@ -165,19 +173,53 @@ bool crossesItself(const Ring& ring)
     return false;
 }
 
-Area::Area(std::vector<Ring> rings) : m_rings(std::move(rings))
+bool onOneLine(const Ring& ring)
+{
+    const Ring clean = withoutRepeats(ring);
+    for (std::size_t i = 2; i < clean.size(); ++i)
+        if (cross(clean[0], clean[1], clean[i]) != 0)
+            return false;
+    return true;
+}
+
+bool holeInside(const Ring& outline, const Ring& hole)
+{
+    const std::size_t n = hole.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = hole[i];
+        const Point b = hole[(i + 1) % n];
+        // A point and the middle of each edge: an edge between two points on the outline may
+        // still run outside it.
+        const Point middle{a.x / 2 + b.x / 2, a.y / 2 + b.y / 2};
+        if (sideOfRing(outline, a) == RingSide::outside ||
+            sideOfRing(outline, middle) == RingSide::outside)
+            return false;
+        for (std::size_t j = 0, m = outline.size(); j < m; ++j)
+            if (segmentsCross(a, b, outline[j], outline[(j + 1) % m]))
+                return false;
+    }
+    return true;
+}
+
+Area::Area(std::vector<Ring> rings, const HoleName& holeName) : m_rings(std::move(rings))
 {
     if (m_rings.empty() || m_rings.front().size() < 3)
         throw ShapeError("An area needs at least 3 points");
     long double size = 0;
     for (std::size_t i = 0; i < m_rings.size(); ++i) {
         const Ring& ring = m_rings[i];
-        const std::string which =
-            i == 0 ? std::string("The area's outline") : "Hole " + std::to_string(i);
+        const std::string which = i == 0   ? std::string("The area's outline")
+                                  : holeName ? holeName(i)
+                                             : "Hole " + std::to_string(i);
         if (ring.size() < 3)
             throw ShapeError(which + " has fewer than 3 points");
+        // Points on one line fold back over themselves, but what is wrong is the size.
+        if (i == 0 && onOneLine(ring))
+            throw ShapeError("The area has no size");
         if (crossesItself(ring))
             throw ShapeError(which + " crosses itself");
+        if (i > 0 && !holeInside(m_rings.front(), ring))
+            throw ShapeError(which + " is not inside the area");
         size += i == 0 ? ringSize(ring) : -static_cast<long double>(ringSize(ring));
     }
     if (!(size > 0))

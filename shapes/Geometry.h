@@ -10,6 +10,8 @@
 #include "core/Errors.h"
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vondrel {
@@ -73,12 +75,17 @@ private:
 /// The heading of a step, in [0, 360).
 double headingOf(double dx, double dy);
 
+/// How messages name the hole at an index of an area's rings.
+using HoleName = std::function<std::string(std::size_t ring)>;
+
 /// An area: the first ring is the outline, every further ring a hole in it.
 class Area {
 public:
     /// Raises ShapeError when a ring has fewer than 3 points, crosses itself, or the area's size
-    /// is 0.
-    explicit Area(std::vector<Ring> rings);
+    /// is 0 ("The area has no size" for an outline whose points lie on one line), or a hole is not
+    /// inside the outline. holeName names the hole of a ring's index in messages ("Hole 1" for
+    /// index 1 when empty), as the rings' source counts them.
+    explicit Area(std::vector<Ring> rings, const HoleName& holeName = {});
 
     /// Inside or on the outline, and not strictly inside a hole (a hole's edge belongs to the
     /// area).
@@ -106,5 +113,12 @@ double ringSize(const Ring& ring);
 
 /// True when two edges of the ring that are not neighbours meet, or neighbours overlap.
 bool crossesItself(const Ring& ring);
+
+/// True when every point of the ring lies on one line.
+bool onOneLine(const Ring& ring);
+
+/// True when the hole lies within the outline: no point of it outside, no edge of it crossing
+/// the outline's (its edges may touch the outline).
+bool holeInside(const Ring& outline, const Ring& hole);
 
 } // namespace vondrel

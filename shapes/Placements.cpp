@@ -1,6 +1,7 @@
 #include "shapes/Placements.h"
 
 #include "core/Conversions.h"
+#include "placement/CoordinateFormat.h"
 #include "placement/ObjectDraws.h"
 #include "placement/PlacementLine.h"
 
@@ -40,11 +41,7 @@ public:
             const auto [low, high] = *m_look.randomAngle;
             angle += low + random.nextFraction() * (static_cast<long double>(high) - low);
         }
-        angle = std::fmod(angle, 360.0L);
-        if (angle < 0)
-            angle += 360;
-        const double stored = storeDouble(angle);
-        return stored >= 360.0 ? 0.0 : stored;
+        return angleInTurn(angle);
     }
 
 private:
@@ -88,14 +85,34 @@ std::uint64_t countUpTo(double offset, double spacing, double limit, bool limitI
 
 } // namespace
 
+namespace {
+
+/// 1234567 as "1,234,567", as a figure this large is easier read.
+std::string grouped(std::uint64_t number)
+{
+    const std::string digits = std::to_string(number);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+/// Estimates from here on are no longer whole numbers one could trust to the last digit.
+constexpr std::uint64_t kNoFigure = 1'000'000'000'000'000'000;
+
+} // namespace
+
 std::string tooManyObjectsMessage(std::string_view what, std::uint64_t count)
 {
-    const std::string most = std::to_string(kMaxShapeObjects);
-    if (count > kMaxShapeObjects + 1)
-        return "This " + std::string(what) + " would place about " + std::to_string(count) +
+    const std::string most = grouped(kMaxShapeObjects);
+    if (count > kMaxShapeObjects + 1 && count < kNoFigure)
+        return "This " + std::string(what) + " would place about " + grouped(count) +
                " objects, more than the " + most + " one command may place";
-    return "This " + std::string(what) + " would place more than the " + most +
-           " objects one command may place";
+    return "This " + std::string(what) + " would place more than " + most +
+           " objects, the most one command may place";
 }
 
 PathPositions planPath(const Path& path, const PathRequest& request)
@@ -205,11 +222,16 @@ std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked)
     return "Only " + std::to_string(placed) + " of " + std::to_string(asked) + " objects fit.";
 }
 
+std::string emptyNamesMessage()
+{
+    return "The objects list is empty: every line ends in an empty name.";
+}
+
 std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
                   PlacementRandom& random, std::string_view decimalSeparator,
                   const ShapeLineSink& sink)
 {
-    const Area area(request.rings);
+    const Area area(request.rings, request.holeName);
     if (!(request.minDistance > 0))
         throw ShapeError("Minimum distance must be above 0");
     if (request.count && *request.count < 1)

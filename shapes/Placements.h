@@ -93,6 +93,7 @@ struct ScatterRequest {
     double minDistance = 0.0;
     std::optional<std::int64_t> count; ///< this many, spread over the whole area
     ObjectLook look;
+    HoleName holeName; ///< how messages name a hole; "Hole 1" and on when empty
 };
 
 /// Poisson-disc points over the area, no two closer than minDistance and little room left for
@@ -112,6 +113,9 @@ std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::s
 
 /// "Only 6 of 100 objects fit.": what a scatter says when it holds fewer than asked for.
 std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked);
+
+/// The warning for lines made without any name: each ends in an empty name.
+std::string emptyNamesMessage();
 
 /// The message for a command that would make more objects than it may.
 std::string tooManyObjectsMessage(std::string_view what, std::uint64_t count);

@@ -15,19 +15,13 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-/// A file of line feeds alone is one line to the text reader, which ends lines at carriage
-/// returns; it is held whole, up to this many bytes (some 700,000 points), and split here. The
-/// reader sets this much room aside for a line that crosses its buffer's edge.
-constexpr std::size_t kReaderLineLimit = std::size_t{16} << 20;
+/// A UTF-8 byte-order mark, which editors on Windows put before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 class RingCollector {
 public:
     void line(std::string_view text, std::size_t number)
     {
-        if (text.size() > kPointsLineLimit)
-            throw LineLengthError("Line " + std::to_string(number) +
-                                  " of the points file is longer than " +
-                                  std::to_string(kPointsLineLimit) + " bytes");
         const std::size_t comment = text.find('#');
         const bool commented = comment != std::string_view::npos;
         text = text.substr(0, comment);
@@ -94,26 +88,17 @@ private:
 
 std::vector<Ring> readPointsFile(TextReader& file)
 {
-    file.limitLines(kReaderLineLimit, "points file");
+    // Each line as the file has it, whatever its line ends, is held to the bound.
+    file.endLinesAtLineFeeds();
+    file.limitLines(kPointsLineLimit, "points file");
     RingCollector rings;
     std::size_t number = 0;
     std::string storage;
     std::string_view line;
     while (file.nextLine(line, storage)) {
-        // Line feeds inside the reader's line end lines of their own.
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t feed = line.find('\n', start);
-            const std::string_view piece =
-                line.substr(start, feed == std::string_view::npos ? feed : feed - start);
-            const bool last = feed == std::string_view::npos;
-            // The rest after a last line feed is no line when the reader's line ends there.
-            if (!(last && piece.empty() && start > 0))
-                rings.line(piece, ++number);
-            if (last)
-                break;
-            start = feed + 1;
-        }
+        if (number == 0 && line.starts_with(kByteOrderMark))
+            line.remove_prefix(kByteOrderMark.size());
+        rings.line(line, ++number);
     }
     return rings.finish();
 }

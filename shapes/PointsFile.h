@@ -6,8 +6,8 @@
 // line feed alone; a byte 26 ends the file, as in the tool's other files.
 //
 // Errors name the line: ShapeError "Line 7 of the points file: <what>" for a line that is no
-// point, "Line 7 of the points file is longer than 4096 bytes" (LineLengthError) past the bound
-// (a file whose lines end in line feeds alone is held whole, up to 16 MiB);
+// point, "Line 7 of the points file is longer than 4096 bytes" (LineLengthError) past the bound,
+// whatever the line ends; a UTF-8 byte-order mark before the first line is skipped;
 // opening and reading raise InOutError, a folder or device being refused as for the other files.
 //
 // Writing gives back what reading took: each point as "X Y", each value the shortest text that

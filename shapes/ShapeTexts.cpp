@@ -109,7 +109,12 @@ ScatterRequest scatterRequestOf(const ScatterTexts& texts, std::vector<Ring> rin
     scatter.minDistance =
         named(naming, "min-distance", [&] { return convertReal(texts.minDistance, separator); });
     if (texts.count)
-        scatter.count = named(naming, "count", [&] { return convertInteger(*texts.count); });
+        scatter.count = named(naming, "count", [&] {
+            const std::int64_t count = convertInteger(*texts.count);
+            if (count < 1)
+                throw ShapeError("Number of objects must be above 0");
+            return count;
+        });
     scatter.look = lookOf(texts.look, separator, naming);
     return scatter;
 }

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +148,10 @@ std::string failure(const std::string& message)
 {
     return "vondrel: " + message + "\n";
 }
+
+/// What path and scatter say when they write lines without a name.
+const std::string kNoNames =
+    "vondrel: warning: The objects list is empty: every line ends in an empty name.\n";
 
 std::string usage(const std::string& message, const std::string& command)
 {
@@ -348,7 +353,7 @@ TEST_F(CommandLineFiles, OutputFile)
                 // A folder on the path that does not exist, as for the files read.
                 {{"row", "--output", "nofolder/row.txt"},
                  "",
-                 failure("nofolder/row.txt: Invalid filename."),
+                 failure("nofolder/row.txt: Invalid filename (No such file or directory)"),
                  1},
                 {{"row", "--output", "."}, "", failure(".: File access denied."), 1}},
                folder.string());
@@ -591,17 +596,17 @@ TEST(CommandLine, PathPlacesAlongThePath)
                  obj("10.00", "10.00", "post", "90.00")})},
         // A last gap shorter than the interval stays empty; --fit closes it.
         {with({"--interval", "6"}), joined({obj("0.00", "0.00"), obj("6.00", "0.00"), obj("10.00", "2.00"),
-                                          obj("10.00", "8.00")})},
+                                          obj("10.00", "8.00")}), kNoNames},
         {with({"--interval", "6", "--fit"}),
-         joined({obj("0.00", "0.00"), obj("6.67", "0.00"), obj("10.00", "3.33"), obj("10.00", "10.00")})},
+         joined({obj("0.00", "0.00"), obj("6.67", "0.00"), obj("10.00", "3.33"), obj("10.00", "10.00")}), kNoNames},
         {with({"--number", "2", "--offset", "4", "--angle", "-30", "--angle-along"}),
-         joined({obj("4.00", "0.00", "", "330.00"), obj("10.00", "10.00", "", "60.00")})},
+         joined({obj("4.00", "0.00", "", "330.00"), obj("10.00", "10.00", "", "60.00")}), kNoNames},
         // Closed: around and back, the start not taken twice.
         {with({"--number", "4", "--closed", "--lf"}),
          "obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \nobj 3 8.54 0.00 0.01 0.00 0.0 0.0 0.0 \n"
-         "obj 3 10.00 7.07 0.01 0.00 0.0 0.0 0.0 \nobj 3 6.04 6.04 0.01 0.00 0.0 0.0 0.0 \n"},
+         "obj 3 10.00 7.07 0.01 0.00 0.0 0.0 0.0 \nobj 3 6.04 6.04 0.01 0.00 0.0 0.0 0.0 \n", kNoNames},
         {{"path", "--point", "0,5:0", "--point", "1,5:0", "--interval", "0,5", "--separator", ","},
-         joined({obj("0,50", "0,00", "", "0,00"), obj("1,00", "0,00", "", "0,00"), obj("1,50", "0,00", "", "0,00")})},
+         joined({obj("0,50", "0,00", "", "0,00"), obj("1,00", "0,00", "", "0,00"), obj("1,50", "0,00", "", "0,00")}), kNoNames},
     });
     // clang-format on
     const Outcome first =
@@ -616,7 +621,7 @@ TEST(CommandLine, PathPlacesAlongThePath)
 TEST(CommandLine, PathAndScatterErrors)
 {
     const std::string tooMany =
-        "This path would place about 2000001 objects, more than the 1000000 one command may place.";
+        "This path would place about 2,000,001 objects, more than the 1,000,000 one command may place.";
     // clang-format off
     expectRuns({
         {{"path", "--point", "0:0", "--interval", "1"}, {}, failure("A path needs at least 2 points."), 1},
@@ -640,7 +645,7 @@ TEST(CommandLine, PathAndScatterErrors)
         {{"scatter", "--point", "0:0", "--point", "9:0", "--point", "0:9", "--min-distance", "-1"}, {},
          failure("Minimum distance must be above 0."), 1},
         {{"scatter", "--point", "0:0", "--point", "5000:0", "--point", "0:5000", "--min-distance", "1"}, {},
-         failure("This area would place more than the 1000000 objects one command may place."), 1},
+         failure("This area would place more than 1,000,000 objects, the most one command may place."), 1},
         {{"path", "--point", "0:0", "--point", "1:0"}, {},
          usage("Missing the spacing: give --interval TEXT or --number TEXT.", "path"), 2},
         {{"path", "--point", "0:0", "--point", "1:0", "--interval", "1", "--number", "2"}, {},
@@ -668,7 +673,7 @@ TEST_F(CommandLineFiles, PointsFilesAndScatter)
     write(pathOf("field.txt"), "0 0\n40 0\n40 40\n0 40\n\n10 10\n30 10\n30 30\n10 30\n");
     // clang-format off
     expectRuns({
-        {{"path", "--points", "road.txt", "--number", "2"}, joined({obj("0.00", "0.00"), obj("10.50", "0.00")})},
+        {{"path", "--points", "road.txt", "--number", "2"}, joined({obj("0.00", "0.00"), obj("10.50", "0.00")}), kNoNames},
         {{"path", "--points", "bad.txt", "--number", "2"}, {},
          failure("bad.txt: Line 2 of the points file: a point needs X and Y."), 1},
         {{"path", "--points", "missing.txt", "--number", "2"}, {}, failure("missing.txt: File not found."), 1},
@@ -677,11 +682,11 @@ TEST_F(CommandLineFiles, PointsFilesAndScatter)
         {{"path", "--points", "road.txt", "--number", "2", "--list", "missing.qvl"}, {},
          failure("missing.qvl: File not found."), 1},
         {{"path", "--points", "road.txt", "--number", "2", "--output", "nofolder/out.txt"}, {},
-         failure("nofolder/out.txt: Invalid filename."), 1},
+         failure("nofolder/out.txt: Invalid filename (No such file or directory)"), 1},
         {{"path", "--points", "field.txt", "--number", "2"}, {},
          failure("A path is one ring of points; the points file holds 2."), 1},
         {{"path", "--point", "0:0", "--point", "2000000:0", "--interval", "1", "--output", "out.txt"}, {},
-         failure("This path would place about 2000001 objects, more than the 1000000 one command may place."), 1},
+         failure("This path would place about 2,000,001 objects, more than the 1,000,000 one command may place."), 1},
     }, folder.string());
     // clang-format on
     EXPECT_FALSE(std::filesystem::exists(folder / "out.txt")) << "a refused path writes nothing";
@@ -706,6 +711,145 @@ TEST_F(CommandLineFiles, PointsFilesAndScatter)
     const Outcome five = runVondrel(counted, folder.string());
     EXPECT_EQ(five.out, first.out.substr(0, five.out.size()));
     EXPECT_EQ(std::count(five.out.begin(), five.out.end(), '\n'), 5);
+}
+
+// Faults a new user met in the commands that write lines.
+TEST(CommandLine, ComputedAnglesStayBelowAWholeTurnAsWritten)
+{
+    // The heading of this path is 359.99999943 degrees: two decimals would make it 360.00.
+    expectRuns({{{"path", "--point", "0:0", "--point", "10:-0.0001", "--interval", "5", "--angle-along",
+                  "--name", "p"},
+                 joined({obj("0.00", "0.00", "p"), obj("5.00", "0.00", "p"), obj("10.00", "0.00", "p")})},
+                {{"path", "--point", "0:0", "--point", "10:0", "--number", "2", "--angle-random",
+                  "359.999:359.9999", "--name", "p"},
+                 joined({obj("0.00", "0.00", "p"), obj("10.00", "0.00", "p")})},
+                // An angle as typed is written as typed, as the row writes it.
+                {{"path", "--point", "0:0", "--point", "10:0", "--number", "1", "--angle", "359.999",
+                  "--name", "p"},
+                 obj("0.00", "0.00", "p", "360.00")}});
+}
+
+TEST_F(CommandLineFiles, WarningsAboutTheNames)
+{
+    write(pathOf("lf.qvl"), "1\npine\n");
+    const std::string lineEnds = "vondrel: lf.qvl: warning: line feeds without a carriage "
+                                 "return: an objects list file needs CR LF line ends\n";
+    const std::string& noNames = kNoNames;
+    const std::vector<std::string> path = {"path", "--point", "0:0", "--point", "10:0", "--number", "1"};
+    const std::vector<std::string> area = {"scatter", "--point", "0:0", "--point", "1:0",
+                                           "--point", "0:1", "--min-distance", "5"};
+    const auto with = [](std::vector<std::string> arguments, std::initializer_list<std::string> more) {
+        arguments.insert(arguments.end(), more);
+        return arguments;
+    };
+    // clang-format off
+    expectRuns({
+        // The count's line runs to the end of the file: one name, empty.
+        {with(path, {"--list", "lf.qvl"}), obj("0.00", "0.00"), lineEnds},
+        {path, obj("0.00", "0.00"), noNames},
+        {with(path, {"--name", "pine"}), obj("0.00", "0.00", "pine")},
+        // The row writes what "Make" writes, and says nothing of an empty list.
+        {{"row", "--to", "10"}, row("")},
+    }, folder.string());
+    // clang-format on
+    for (const std::string& warning : {lineEnds, noNames}) {
+        const Outcome run =
+            runVondrel(warning == noNames ? area : with(area, {"--list", "lf.qvl"}), folder.string());
+        EXPECT_EQ(run.err, warning);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(CommandLineFiles, PointsFilesAsUsersWriteThem)
+{
+    // Line feeds alone, a byte-order mark, and a file larger than the bound of one line.
+    std::string many = "\xEF\xBB\xBF" "0 0\n";
+    while (many.size() <= (std::size_t{16} << 20))
+        many += "5 0\n";
+    many += "10 0\n";
+    write(pathOf("many.txt"), many);
+    write(pathOf("bom.txt"), "\xEF\xBB\xBF" "0 0\r\n4 0\r\n");
+    write(pathOf("long.txt"), "0 0\n" + std::string(5000, ' ') + "1 0\n");
+    write(pathOf("overflow.txt"), "0 0\n1.7e308 0\n-1.7e308 0\n");
+    write(pathOf("hole.txt"), "0 0\n40 0\n40 40\n0 40\n\n30 30\n50 30\n50 50\n");
+    write(pathOf("crossing.txt"), "0 0\n40 0\n40 40\n0 40\n\n-5 10\n20 10\n20 20\n");
+    write(pathOf("input"), "0 0\n4 0\n");
+    // clang-format off
+    expectRuns({
+        {{"path", "--points", "many.txt", "--number", "2", "--name", "p"},
+         joined({obj("0.00", "0.00", "p"), obj("10.00", "0.00", "p")})},
+        {{"path", "--points", "bom.txt", "--number", "2", "--name", "p"},
+         joined({obj("0.00", "0.00", "p"), obj("4.00", "0.00", "p")})},
+        {{"path", "--points", "long.txt", "--number", "2"}, {},
+         failure("long.txt: Line 2 of the points file is longer than 4096 bytes."), 1},
+        {{"path", "--points", "overflow.txt", "--number", "2"}, {},
+         failure("overflow.txt: Floating point overflow."), 1},
+        {{"scatter", "--points", "hole.txt", "--min-distance", "3"}, {},
+         failure("hole.txt: The points file's ring 2 (a hole) is not inside the area."), 1},
+        {{"scatter", "--points", "crossing.txt", "--min-distance", "3"}, {},
+         failure("crossing.txt: The points file's ring 2 (a hole) is not inside the area."), 1},
+    }, folder.string());
+    // clang-format on
+    const Outcome run = runVondrelWithInput({"path", "--points", "-", "--number", "2", "--name", "p"},
+                                            pathOf("input"));
+    EXPECT_EQ(run.out, joined({obj("0.00", "0.00", "p"), obj("4.00", "0.00", "p")}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(CommandLineFiles, FileNamesReachTheSystemByteForByte)
+{
+    const std::string points = "n\xE9\xFF.txt";
+    const std::string list = "l\xE9\xFF.qvl";
+    const std::string output = "o\xE9\xFF.txt";
+    write(pathOf(points), "0 0\n4 0\n");
+    write(pathOf(list), "1\r\npine\r\n");
+    expectRuns({{{"path", "--points", points, "--number", "2", "--list", list, "--output", output}, ""},
+                {{"path", "--points", "x" + points, "--number", "2"}, {},
+                 failure("x" + points + ": File not found."), 1}},
+               folder.string());
+    EXPECT_EQ(read(pathOf(output)), joined({obj("0.00", "0.00", "pine"), obj("4.00", "0.00", "pine")}));
+}
+
+TEST_F(CommandLineFiles, MessagesNameTheirSubjectAndCause)
+{
+    ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
+    const std::vector<std::string> line = {"path", "--point", "0:0", "--point", "1:0", "--number", "1",
+                                           "--name", "p"};
+    const auto with = [&line](std::initializer_list<std::string> more) {
+        std::vector<std::string> arguments = line;
+        arguments.insert(arguments.end(), more);
+        return arguments;
+    };
+    // clang-format off
+    expectRuns({
+        {{"scatter", "--point", "0:0", "--point", "9:0", "--point", "0:9", "--min-distance", "1",
+          "--count", "0"}, {}, failure("--count: Number of objects must be above 0."), 1},
+        {{"scatter", "--point", "0:0", "--point", "5:0", "--point", "10:0", "--min-distance", "1"}, {},
+         failure("The area has no size."), 1},
+        {{"path", "--point", "0:0", "--point", "1e303:0", "--interval", "1"}, {},
+         failure("This path would place more than 1,000,000 objects, the most one command may place."), 1},
+        // A pipe would hold the command until someone reads it.
+        {with({"--output", "pipe"}), {}, failure("pipe: File access denied (not a regular file)"), 1},
+        {{"row", "--output", "pipe"}, {}, failure("pipe: File access denied (not a regular file)"), 1},
+    }, folder.string());
+    // clang-format on
+}
+
+TEST_F(CommandLineFiles, AMistypedCommandIsNoWindow)
+{
+    write(pathOf("trees"), "1\r\npine\r\n");
+    // clang-format off
+    expectRuns({
+        {{"rwo"}, {}, usage("'rwo' is not a vondrel command (did you mean 'row'?)", ""), 2},
+        {{"scater", "--point", "0:0"}, {}, usage("'scater' is not a vondrel command (did you mean 'scatter'?)", ""), 2},
+        {{"forest"}, {}, usage("'forest' is not a vondrel command", ""), 2},
+    }, folder.string());
+    // clang-format on
+    // A word that names a file is the window's to open: here, with no display, it says so.
+    const Outcome run = runVondrel({"trees"}, folder.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("vondrel: cannot open the window: no display")) << run.err;
 }
 
 } // namespace

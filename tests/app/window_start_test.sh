@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-expected="vondrel: cannot open the window: no display (use 'vondrel row' or 'vondrel walls' on a command line)"
+expected="vondrel: cannot open the window: no display (use 'vondrel row', 'vondrel walls', 'vondrel path' or 'vondrel scatter' on a command line)"
 # Nothing names a display; an empty variable names none either.
 for environment in "" "DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM="; do
   status=0

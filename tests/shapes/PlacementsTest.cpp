@@ -205,11 +205,11 @@ TEST(PlacePath, RefusesBeforeAnyLine)
         {"offset below 0", negative, "Offset must not be below 0"},
         {"random angle the wrong way", angles, "The random angle's MIN is above its MAX"},
         {"one past the bound", straight(1'000'000, PathSpacing::interval, 1),
-         "This path would place more than the 1000000 objects one command may place"},
+         "This path would place more than 1,000,000 objects, the most one command may place"},
         {"far past the bound", straight(1e9, PathSpacing::interval, 1),
-         "This path would place about 1000000001 objects, more than the 1000000 one command may place"},
+         "This path would place about 1,000,000,001 objects, more than the 1,000,000 one command may place"},
         {"number past the bound", straight(10, PathSpacing::number, 0, 1'000'001),
-         "This path would place more than the 1000000 objects one command may place"},
+         "This path would place more than 1,000,000 objects, the most one command may place"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -289,7 +289,7 @@ TEST(ScatterPoints, StopsAtTheCountAndAtTheBound)
         request.minDistance = side == 1000 ? 0.75 : 1;
         EXPECT_THROW_MSG(
             placeScatter(request, {}, random, ".", [&](std::string_view) { ++lines; }), ShapeError,
-            "This area would place more than the 1000000 objects one command may place");
+            "This area would place more than 1,000,000 objects, the most one command may place");
         EXPECT_EQ(lines, 0u);
     }
 }
