@@ -691,9 +691,11 @@ TEST_F(CommandLineFiles, PointsFilesAndScatter)
     // clang-format on
     EXPECT_FALSE(std::filesystem::exists(folder / "out.txt")) << "a refused path writes nothing";
 
-    // The hole stays empty, the same seed gives the same bytes and --count stops the scatter.
+    // The hole stays empty, the same seed gives the same bytes, --count chooses from the whole
+    // scatter and says so when fewer fit.
     const std::vector<std::string> field = {"scatter", "--points", "field.txt", "--min-distance",
-                                            "3",       "--seed",   "11"};
+                                            "3",       "--seed",   "11",        "--name",
+                                            "oak"};
     const Outcome first = runVondrel(field, folder.string());
     const Outcome again = runVondrel(field, folder.string());
     ASSERT_EQ(first.status, 0) << first.err;
@@ -709,8 +711,14 @@ TEST_F(CommandLineFiles, PointsFilesAndScatter)
     std::vector<std::string> counted = field;
     counted.insert(counted.end(), {"--count", "5"});
     const Outcome five = runVondrel(counted, folder.string());
-    EXPECT_EQ(five.out, first.out.substr(0, five.out.size()));
     EXPECT_EQ(std::count(five.out.begin(), five.out.end(), '\n'), 5);
+    EXPECT_EQ(five.err, "");
+    counted.back() = "100000";
+    const Outcome all = runVondrel(counted, folder.string());
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, first.out);
+    EXPECT_EQ(all.err,
+              "vondrel: --count: Only " + std::to_string(lines) + " of 100000 objects fit.\n");
 }
 
 // Faults a new user met in the commands that write lines.

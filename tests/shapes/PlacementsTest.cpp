@@ -278,7 +278,8 @@ TEST(ScatterPoints, StopsAtTheCountAndAtTheBound)
     EXPECT_THROW_MSG(scatterPoints(Area({{{0, 0}, {1400, 0}, {1400, 1400}, {0, 1400}}}), 1,
                                    2'000'000'000, random),
                      ShapeError,
-                     "This area would place more than the 1000000 objects one command may place");
+                     "This area would place more than 1,000,000 objects, the most one command may "
+                     "place");
 
     // The first is refused before a point is made, the second stops on its way; neither writes.
     for (const double side : {2000.0, 1000.0}) {
