@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace vondrel {
 namespace {
@@ -20,6 +21,25 @@ bool isBlank(char c)
 /// reader sets this much room aside for a line that crosses its buffer's edge.
 constexpr std::size_t kReaderLineLimit = std::size_t{16} << 20;
 
+/// The first line's record of the kind, each with the words that follow "# vondrel ".
+constexpr std::pair<PointsKind, std::string_view> kKindWords[] = {
+    {PointsKind::path, "path"}, {PointsKind::closedPath, "closed path"}, {PointsKind::area, "area"}};
+constexpr std::string_view kKindPrefix = "# vondrel ";
+
+/// The kind a first line records; blanks after the words are allowed, as an editor may leave.
+std::optional<PointsKind> kindOfLine(std::string_view text)
+{
+    if (!text.starts_with(kKindPrefix))
+        return std::nullopt;
+    text.remove_prefix(kKindPrefix.size());
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    for (const auto& [kind, words] : kKindWords)
+        if (text == words)
+            return kind;
+    return std::nullopt;
+}
+
 class RingCollector {
 public:
     void line(std::string_view text, std::size_t number)
@@ -28,6 +48,8 @@ public:
             throw LineLengthError("Line " + std::to_string(number) +
                                   " of the points file is longer than " +
                                   std::to_string(kPointsLineLimit) + " bytes");
+        if (number == 1)
+            m_kind = kindOfLine(text);
         const std::size_t comment = text.find('#');
         const bool commented = comment != std::string_view::npos;
         text = text.substr(0, comment);
@@ -63,6 +85,8 @@ public:
         return std::move(m_rings);
     }
 
+    std::optional<PointsKind> kind() const { return m_kind; }
+
 private:
     [[noreturn]] static void fail(std::size_t number, const std::string& what)
     {
@@ -88,11 +112,12 @@ private:
 
     std::vector<Ring> m_rings;
     Ring m_ring;
+    std::optional<PointsKind> m_kind;
 };
 
 } // namespace
 
-std::vector<Ring> readPointsFile(TextReader& file)
+PointsShape readPointsShape(TextReader& file)
 {
     file.limitLines(kReaderLineLimit, "points file");
     RingCollector rings;
@@ -115,18 +140,37 @@ std::vector<Ring> readPointsFile(TextReader& file)
             start = feed + 1;
         }
     }
-    return rings.finish();
+    PointsShape shape;
+    shape.rings = rings.finish();
+    shape.kind = rings.kind();
+    return shape;
+}
+
+PointsShape readPointsShape(const std::string& path)
+{
+    TextReader file(path);
+    return readPointsShape(file);
+}
+
+std::vector<Ring> readPointsFile(TextReader& file)
+{
+    return readPointsShape(file).rings;
 }
 
 std::vector<Ring> readPointsFile(const std::string& path)
 {
-    TextReader file(path);
-    return readPointsFile(file);
+    return readPointsShape(path).rings;
 }
 
-std::string pointsFileText(const std::vector<Ring>& rings)
+std::string pointsFileText(const std::vector<Ring>& rings, std::optional<PointsKind> kind)
 {
     std::string text;
+    if (kind) {
+        for (const auto& [each, words] : kKindWords)
+            if (each == *kind)
+                text.append(kKindPrefix).append(words).append("\r\n");
+    }
+    const std::size_t head = text.size();
     // The shortest form that reads back exactly: a double needs at most 24 characters.
     char number[32];
     const auto append = [&](double value) {
@@ -135,7 +179,7 @@ std::string pointsFileText(const std::vector<Ring>& rings)
     for (const Ring& ring : rings) {
         if (ring.empty())
             continue;
-        if (!text.empty())
+        if (text.size() > head)
             text += "\r\n";
         for (const Point& point : ring) {
             append(point.x);
@@ -147,9 +191,10 @@ std::string pointsFileText(const std::vector<Ring>& rings)
     return text;
 }
 
-void writePointsFile(const std::string& path, const std::vector<Ring>& rings)
+void writePointsFile(const std::string& path, const std::vector<Ring>& rings,
+                     std::optional<PointsKind> kind)
 {
-    const std::string text = pointsFileText(rings);
+    const std::string text = pointsFileText(rings, kind);
     OutputFile file(path);
     char* room = file.room(text.size());
     std::memcpy(room, text.data(), text.size());
