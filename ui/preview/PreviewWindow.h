@@ -43,6 +43,7 @@ public:
     PointsTable* points() const { return m_points; }
     QAction* toolAction(PreviewTool tool) const;
     QPushButton* placeButton() const { return m_place; }
+    GhostWorker* ghostWorker() const { return m_worker; }
 
     QString statusText() const;
     /// The pointer's coordinates, the ghost's objects or why there are none, and the background.
@@ -73,10 +74,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTools();
     QWidget* buildSide();
+    void buildKeys();
+    /// Place is offered again: the shape, a setting, the names or the result list changed.
+    void offerPlace();
     void textChanged();
     void showStatus();
     void showInfo();
@@ -105,4 +110,6 @@ private:
     std::function<std::vector<std::string>()> m_names;
     std::optional<vondrel::Point> m_pointer;
     QString m_backgroundName;
+    /// Inside place(), whose own change of the result list must not offer Place again.
+    bool m_placing = false;
 };
