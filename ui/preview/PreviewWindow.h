@@ -5,7 +5,9 @@
 // too, and follows every change of it, a burst of changes redrawn once. Esc drops the ring being
 // drawn, or else closes the window, as Ctrl+W does.
 //
-// The points table and the settings beside the plot reach everything the mouse does. A scene
+// The points table and the settings beside the plot reach everything the mouse does; Tab goes
+// through them in the order of the work, Enter presses a focused button and Ctrl+Return places.
+// After Place, Place waits for a change, so that the same objects are not placed twice. A scene
 // file opened as the background shows its objects in grey beneath; it is never written anywhere.
 
 #include "ui/preview/PreviewCanvas.h"
