@@ -23,7 +23,9 @@ constexpr std::size_t kReaderLineLimit = std::size_t{16} << 20;
 
 /// The first line's record of the kind, each with the words that follow "# vondrel ".
 constexpr std::pair<PointsKind, std::string_view> kKindWords[] = {
-    {PointsKind::path, "path"}, {PointsKind::closedPath, "closed path"}, {PointsKind::area, "area"}};
+    {PointsKind::path, "path"},
+    {PointsKind::closedPath, "closed path"},
+    {PointsKind::area, "area"}};
 constexpr std::string_view kKindPrefix = "# vondrel ";
 
 /// The kind a first line records; blanks after the words are allowed, as an editor may leave.

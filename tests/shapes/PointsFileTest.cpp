@@ -139,7 +139,8 @@ TEST(PointsFileText, ShortestExactTextWithCrLf)
     }
     EXPECT_EQ(pointsFileText({{{1, 2}}, {{3, 4}}}, PointsKind::area),
               "# vondrel area\r\n1 2\r\n\r\n3 4\r\n");
-    EXPECT_EQ(pointsFileText({{{1, 2}}}, PointsKind::closedPath), "# vondrel closed path\r\n1 2\r\n");
+    EXPECT_EQ(pointsFileText({{{1, 2}}}, PointsKind::closedPath),
+              "# vondrel closed path\r\n1 2\r\n");
     EXPECT_EQ(pointsFileText({{{1, 2}}}, PointsKind::path), "# vondrel path\r\n1 2\r\n");
 }
 

@@ -525,8 +525,8 @@ private slots:
             [](QtMsgType, const QMessageLogContext&, const QString& text) { *seen << text; });
         QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
         QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
-        for (QWidget* focus : {static_cast<QWidget*>(canvas),
-                               static_cast<QWidget*>(preview->points()->view())}) {
+        for (QWidget* focus :
+             {static_cast<QWidget*>(canvas), static_cast<QWidget*>(preview->points()->view())}) {
             focus->setFocus();
             for (const QKeyCombination redo :
                  {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}) {
@@ -584,16 +584,27 @@ private slots:
             const bool control = qobject_cast<QAbstractButton*>(focus) ||
                                  qobject_cast<QLineEdit*>(focus) ||
                                  focus == preview->points()->view();
-            QVERIFY2(control, qPrintable(QString("not a control: %1 %2")
-                                             .arg(focus->metaObject()->className(),
-                                                  focus->objectName())));
+            QVERIFY2(control,
+                     qPrintable(QString("not a control: %1 %2")
+                                    .arg(focus->metaObject()->className(), focus->objectName())));
             const auto* button = qobject_cast<QAbstractButton*>(focus);
             stops << (button ? button->text() : focus->objectName());
         }
         QCOMPARE(focus, canvas);
-        const QStringList start{"Select", "Path", "Area", "Hole", "Clear shape", "Undo",
-                                "Open points\u2026", "Save points\u2026", "Background\u2026",
-                                "Points", "Add point", "Remove point", "Place", "Interval"};
+        const QStringList start{"Select",
+                                "Path",
+                                "Area",
+                                "Hole",
+                                "Clear shape",
+                                "Undo",
+                                "Open points\u2026",
+                                "Save points\u2026",
+                                "Background\u2026",
+                                "Points",
+                                "Add point",
+                                "Remove point",
+                                "Place",
+                                "Interval"};
         QCOMPARE(stops.mid(0, start.size()), start);
         QVERIFY(stops.contains("New seed"));
         QCOMPARE(stops.last(), QString("Save image\u2026"));
@@ -608,8 +619,7 @@ private slots:
         pressKey(Qt::Key_Return);
         pressKey(Qt::Key_Space);
         pressKey(Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(state().rings,
-                 (std::vector<vondrel::Ring>{{{0, 0}, {10, 0}, {20, 0}, {30, 0}}}));
+        QCOMPARE(state().rings, (std::vector<vondrel::Ring>{{{0, 0}, {10, 0}, {20, 0}, {30, 0}}}));
         QTableView* table = preview->points()->view();
         table->setFocus();
         table->setCurrentIndex(table->model()->index(0, 0));

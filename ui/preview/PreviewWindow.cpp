@@ -274,8 +274,8 @@ void PreviewWindow::buildKeys()
         button->setFocusPolicy(Qt::TabFocus);
         order.push_back(button);
     }
-    order.insert(order.end(), {m_points->view(), m_points->addButton(), m_points->removeButton(),
-                               m_place});
+    order.insert(order.end(),
+                 {m_points->view(), m_points->addButton(), m_points->removeButton(), m_place});
     for (QWidget* field : m_settings->findChildren<QWidget*>())
         if (field->focusPolicy() & Qt::TabFocus)
             order.push_back(field);
