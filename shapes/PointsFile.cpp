@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace vondrel {
 namespace {
@@ -18,10 +19,33 @@ bool isBlank(char c)
 /// A UTF-8 byte-order mark, which editors on Windows put before the first line.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+/// The first line's record of the kind, each with the words that follow "# vondrel ".
+constexpr std::pair<PointsKind, std::string_view> kKindWords[] = {
+    {PointsKind::path, "path"},
+    {PointsKind::closedPath, "closed path"},
+    {PointsKind::area, "area"}};
+constexpr std::string_view kKindPrefix = "# vondrel ";
+
+/// The kind a first line records; blanks after the words are allowed, as an editor may leave.
+std::optional<PointsKind> kindOfLine(std::string_view text)
+{
+    if (!text.starts_with(kKindPrefix))
+        return std::nullopt;
+    text.remove_prefix(kKindPrefix.size());
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    for (const auto& [kind, words] : kKindWords)
+        if (text == words)
+            return kind;
+    return std::nullopt;
+}
+
 class RingCollector {
 public:
     void line(std::string_view text, std::size_t number)
     {
+        if (number == 1)
+            m_kind = kindOfLine(text);
         const std::size_t comment = text.find('#');
         const bool commented = comment != std::string_view::npos;
         text = text.substr(0, comment);
@@ -57,6 +81,8 @@ public:
         return std::move(m_rings);
     }
 
+    std::optional<PointsKind> kind() const { return m_kind; }
+
 private:
     [[noreturn]] static void fail(std::size_t number, const std::string& what)
     {
@@ -82,11 +108,12 @@ private:
 
     std::vector<Ring> m_rings;
     Ring m_ring;
+    std::optional<PointsKind> m_kind;
 };
 
 } // namespace
 
-std::vector<Ring> readPointsFile(TextReader& file)
+PointsShape readPointsShape(TextReader& file)
 {
     // Each line as the file has it, whatever its line ends, is held to the bound.
     file.endLinesAtLineFeeds();
@@ -100,18 +127,37 @@ std::vector<Ring> readPointsFile(TextReader& file)
             line.remove_prefix(kByteOrderMark.size());
         rings.line(line, ++number);
     }
-    return rings.finish();
+    PointsShape shape;
+    shape.rings = rings.finish();
+    shape.kind = rings.kind();
+    return shape;
+}
+
+PointsShape readPointsShape(const std::string& path)
+{
+    TextReader file(path);
+    return readPointsShape(file);
+}
+
+std::vector<Ring> readPointsFile(TextReader& file)
+{
+    return readPointsShape(file).rings;
 }
 
 std::vector<Ring> readPointsFile(const std::string& path)
 {
-    TextReader file(path);
-    return readPointsFile(file);
+    return readPointsShape(path).rings;
 }
 
-std::string pointsFileText(const std::vector<Ring>& rings)
+std::string pointsFileText(const std::vector<Ring>& rings, std::optional<PointsKind> kind)
 {
     std::string text;
+    if (kind) {
+        for (const auto& [each, words] : kKindWords)
+            if (each == *kind)
+                text.append(kKindPrefix).append(words).append("\r\n");
+    }
+    const std::size_t head = text.size();
     // The shortest form that reads back exactly: a double needs at most 24 characters.
     char number[32];
     const auto append = [&](double value) {
@@ -120,7 +166,7 @@ std::string pointsFileText(const std::vector<Ring>& rings)
     for (const Ring& ring : rings) {
         if (ring.empty())
             continue;
-        if (!text.empty())
+        if (text.size() > head)
             text += "\r\n";
         for (const Point& point : ring) {
             append(point.x);
@@ -132,9 +178,10 @@ std::string pointsFileText(const std::vector<Ring>& rings)
     return text;
 }
 
-void writePointsFile(const std::string& path, const std::vector<Ring>& rings)
+void writePointsFile(const std::string& path, const std::vector<Ring>& rings,
+                     std::optional<PointsKind> kind)
 {
-    const std::string text = pointsFileText(rings);
+    const std::string text = pointsFileText(rings, kind);
     OutputFile file(path);
     char* room = file.room(text.size());
     std::memcpy(room, text.data(), text.size());

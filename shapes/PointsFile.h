@@ -14,11 +14,17 @@
 // reads back to the same double, a blank line between rings, every line ended by CR LF as the
 // tool's other files are. Empty rings are left out, since reading never gives one. Creating and
 // writing the file raise InOutError.
+//
+// The kind of shape the rings make may stand on the first line, as a comment that every reader
+// of the points skips: "# vondrel path", "# vondrel closed path" or "# vondrel area". A file
+// without it, or with it anywhere else, reads as before; the command line ignores it, as its
+// command says what the points make.
 
 #include "core/TextReader.h"
 #include "shapes/Geometry.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +33,27 @@ namespace vondrel {
 /// The longest line of a points file, without its line end.
 inline constexpr std::size_t kPointsLineLimit = 4096;
 
+/// What the rings of a points file were drawn as.
+enum class PointsKind { path, closedPath, area };
+
+struct PointsShape {
+    std::vector<Ring> rings;
+    std::optional<PointsKind> kind; ///< none when the file does not say
+};
+
 /// The rings of the file in order, none of them empty.
 std::vector<Ring> readPointsFile(TextReader& file);
 std::vector<Ring> readPointsFile(const std::string& path);
+/// The rings and the kind recorded on the first line.
+PointsShape readPointsShape(TextReader& file);
+PointsShape readPointsShape(const std::string& path);
 
 /// The text of a points file of the rings; coordinates are finite, as every reader makes them.
-std::string pointsFileText(const std::vector<Ring>& rings);
+/// A kind is recorded on the first line.
+std::string pointsFileText(const std::vector<Ring>& rings,
+                           std::optional<PointsKind> kind = std::nullopt);
 /// Creates the file, or empties an existing one, and writes pointsFileText of the rings.
-void writePointsFile(const std::string& path, const std::vector<Ring>& rings);
+void writePointsFile(const std::string& path, const std::vector<Ring>& rings,
+                     std::optional<PointsKind> kind = std::nullopt);
 
 } // namespace vondrel

@@ -165,6 +165,13 @@ ShapeEdit movePoint(const ShapeState& state, PointRef point, Point to)
     return result;
 }
 
+ShapeEdit setPoint(const ShapeState& state, PointRef point, Point to)
+{
+    ShapeEdit result = movePoint(state, point, to);
+    result.moved.reset();
+    return result;
+}
+
 ShapeEdit insertPoint(const ShapeState& state, PointRef after, Point at)
 {
     check(state, after);

@@ -65,6 +65,9 @@ std::optional<ShapeEdit> finishShape(const ShapeState& state);
 /// Takes away the ring being drawn; nullopt when none is.
 std::optional<ShapeEdit> dropDrawing(const ShapeState& state);
 ShapeEdit movePoint(const ShapeState& state, PointRef point, Point to);
+/// The point set to a typed value: a step of its own, never folded into the moves around it, as
+/// each value typed is one thing to take back.
+ShapeEdit setPoint(const ShapeState& state, PointRef point, Point to);
 /// A new point after `after` in its ring, at `at`; it becomes the selected point.
 ShapeEdit insertPoint(const ShapeState& state, PointRef after, Point at);
 /// Removes a point, and with it a ring left empty (a hole), or the shape when none is left

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace vondrel {
 namespace {
@@ -68,6 +69,35 @@ TEST(ReadPointsFile, ErrorsNameTheLine)
     EXPECT_NO_THROW(read(std::string(kPointsLineLimit - 3, ' ') + "1 2\n"));
 }
 
+TEST(ReadPointsFile, KindOnTheFirstLine)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<PointsKind> kind;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a path", "# vondrel path\r\n0 0\r\n5 5\r\n", PointsKind::path},
+        {"a closed path, line feeds", "# vondrel closed path\n0 0\n5 5\n", PointsKind::closedPath},
+        {"an area, blanks after", "# vondrel area \t\r0 0\r5 5\r", PointsKind::area},
+        {"no record", "# my road\n0 0\n5 5\n", std::nullopt},
+        {"not on the first line", "\n# vondrel area\n0 0\n5 5\n", std::nullopt},
+        {"other words", "# vondrel areas\n0 0\n5 5\n", std::nullopt},
+        {"not at the line's start", " # vondrel area\n0 0\n5 5\n", std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextReader file = TextReader::fromBytes(c.bytes);
+        const PointsShape shape = readPointsShape(file);
+        EXPECT_EQ(shape.kind, c.kind);
+        // The record is a comment to every reader of the points.
+        EXPECT_EQ(shape.rings, (std::vector<Ring>{{{0, 0}, {5, 5}}}));
+        EXPECT_EQ(read(c.bytes), shape.rings);
+    }
+}
+
 /// Equal to the bit, so that -0 and 0 count as different values.
 void expectSameBits(const std::vector<Ring>& read, const std::vector<Ring>& written)
 {
@@ -107,6 +137,11 @@ TEST(PointsFileText, ShortestExactTextWithCrLf)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(pointsFileText(c.rings), c.text);
     }
+    EXPECT_EQ(pointsFileText({{{1, 2}}, {{3, 4}}}, PointsKind::area),
+              "# vondrel area\r\n1 2\r\n\r\n3 4\r\n");
+    EXPECT_EQ(pointsFileText({{{1, 2}}}, PointsKind::closedPath),
+              "# vondrel closed path\r\n1 2\r\n");
+    EXPECT_EQ(pointsFileText({{{1, 2}}}, PointsKind::path), "# vondrel path\r\n1 2\r\n");
 }
 
 class PointsFileWrite : public TempFolderTest {};
@@ -123,6 +158,12 @@ TEST_F(PointsFileWrite, ReadsBackTheSameRings)
     writePointsFile(path, rings);
     expectSameBits(readPointsFile(path), rings);
     EXPECT_EQ(read(path), pointsFileText(rings));
+    for (const PointsKind kind : {PointsKind::path, PointsKind::closedPath, PointsKind::area}) {
+        writePointsFile(path, rings, kind);
+        const PointsShape shape = readPointsShape(path);
+        EXPECT_EQ(shape.kind, kind);
+        expectSameBits(shape.rings, rings);
+    }
 
     write(path, "old and longer than the new text\r\n");
     writePointsFile(path, {{{1, 2}}});

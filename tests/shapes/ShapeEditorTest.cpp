@@ -351,12 +351,21 @@ TEST(ShapeEditor, UndoRestoresAndMovesOfOnePointMerge)
         {"another point", movePoint(first.after, {0, 2}, {12, 12})},
         {"not made on the earlier's result", movePoint(shape, {0, 1}, {12, 1})},
         {"no move", insertPoint(first.after, {0, 1}, {12, 5})},
+        {"a typed value", setPoint(first.after, {0, 1}, {12, 1})},
     };
     for (const Case& c : apart) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(canMerge(first, c.later));
     }
     EXPECT_FALSE(canMerge(insertPoint(shape, {0, 1}, {12, 5}), first));
+
+    // Typed values are steps of their own: X and then Y of one point are two.
+    const ShapeEdit typedX = setPoint(shape, {0, 1}, {11, 0});
+    const ShapeEdit typedY = setPoint(typedX.after, {0, 1}, {11, 1});
+    EXPECT_EQ(typedX.after, first.after);
+    EXPECT_EQ(typedX.text, "Move point");
+    EXPECT_FALSE(canMerge(typedX, typedY));
+    EXPECT_FALSE(canMerge(typedY, movePoint(typedY.after, {0, 1}, {12, 1})));
 }
 
 TEST(ShapeEditor, PointNear)

@@ -90,6 +90,24 @@ private:
 
     void waitForGhost() { QTRY_VERIFY(!preview->ghostPending()); }
 
+    QLabel* info() const { return preview->findChild<QLabel*>("PreviewInfo"); }
+
+    /// A points file of the text, read into the window.
+    void openPointsText(const QTemporaryDir& folder, const QByteArray& text)
+    {
+        const QString path = folder.filePath("shape.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        preview->openPoints(path);
+    }
+
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
     static QStringList lines(const QString& text)
     {
         QStringList split = text.split("\r\n");
@@ -206,14 +224,30 @@ private slots:
 
         form->Memo1->appendLine("a line of my own");
         QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
-        QCOMPARE(form->Memo1->text(), "a line of my own\r\n" + QString::fromStdString(wanted));
+        const QString placed = "a line of my own\r\n" + QString::fromStdString(wanted);
+        QCOMPARE(form->Memo1->text(), placed);
         QTRY_COMPARE(canvas->scan().objects.size(), count);
 
-        // One Ctrl+Z in the result box takes the whole placement back.
+        // The same objects are not placed twice: Place waits for a change, by click or by key.
+        QVERIFY(!preview->placeButton()->isEnabled());
+        QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(form->Memo1->text(), placed);
+
+        // One Ctrl+Z in the result box takes the whole placement back, and Place is offered again.
         form->Memo1->setFocus();
         QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form->Memo1->text(), QString("a line of my own\r\n"));
         QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{0});
+        QVERIFY(preview->placeButton()->isEnabled());
+        QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
+        QCOMPARE(form->Memo1->text(), placed);
+
+        // A change of a setting offers it too.
+        QVERIFY(!preview->placeButton()->isEnabled());
+        preview->settings()->offset->setText("1");
+        QVERIFY(preview->placeButton()->isEnabled());
     }
 
     void settingsChangeTheGhostAndNameTheirErrors()
@@ -371,6 +405,22 @@ private slots:
         QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state().rings[0][1], (Point{10, 0}));
 
+        // X and then Y of one point are two steps, each value taken back on its own.
+        table->setCurrentIndex(table->model()->index(1, 0));
+        QTest::keyClick(table, Qt::Key_3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(state().rings[0][1], (Point{3, 0}));
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(1, 1));
+        QTest::keyClick(table, Qt::Key_4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(state().rings[0][1], (Point{3, 4}));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state().rings[0][1], (Point{3, 0}));
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state().rings[0][1], (Point{10, 0}));
+
         // A value that is no number is refused in the error box and moves nothing.
         table->setCurrentIndex(table->model()->index(0, 0));
         QTest::keyClick(table, Qt::Key_F);
@@ -422,9 +472,28 @@ private slots:
         const int steps = preview->shape()->undoStack()->count();
         QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(preview->shape()->undoStack()->count(), steps); // nothing left to clear
+        // The file says what it holds, whatever tool is in hand when it is opened.
+        useTool(PreviewTool::path);
         preview->openPoints(points);
         QCOMPARE(state().rings, drawn);
         QCOMPARE(state().kind, ShapeKind::area);
+
+        // A closed path comes back closed, an open one open, with the Area tool in hand.
+        QCheckBox* closed = preview->settings()->closed;
+        for (const bool wasClosed : {true, false}) {
+            useTool(PreviewTool::path);
+            click(spot(0.2, 0.2));
+            doubleClick(spot(0.8, 0.3));
+            closed->setChecked(wasClosed);
+            const std::vector<vondrel::Ring> path = state().rings;
+            preview->savePoints(points);
+            closed->setChecked(!wasClosed);
+            useTool(PreviewTool::area);
+            preview->openPoints(points);
+            QCOMPARE(state().kind, ShapeKind::path);
+            QCOMPARE(state().rings, path);
+            QCOMPARE(closed->isChecked(), wasClosed);
+        }
 
         const QString scene = folder.filePath("scene.txt");
         QFile file(scene);
@@ -445,6 +514,164 @@ private slots:
         QVERIFY(!ErrorBox::run(preview, [&] { preview->openBackground(folder.path()); }));
         QCOMPARE(errors.size(), 1);
         errors.clear();
+    }
+
+    void redoByBothKeys()
+    {
+        QStringList warnings;
+        static QStringList* seen = nullptr;
+        seen = &warnings;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { *seen << text; });
+        QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
+        QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
+        for (QWidget* focus :
+             {static_cast<QWidget*>(canvas), static_cast<QWidget*>(preview->points()->view())}) {
+            focus->setFocus();
+            for (const QKeyCombination redo :
+                 {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}) {
+                QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+                QCOMPARE(vondrel::pointCount(state()), std::size_t{1});
+                QTest::keyClick(focus, redo.key(), redo.keyboardModifiers());
+                QCOMPARE(vondrel::pointCount(state()), std::size_t{2});
+            }
+        }
+        qInstallMessageHandler(previous);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(" | ")));
+        // Whatever the platform's own keys: none given twice, which would make them ambiguous.
+        const QList<QKeySequence> keys = preview->findChild<QAction*>("ShapeRedo")->shortcuts();
+        QCOMPARE(QSet<QKeySequence>(keys.begin(), keys.end()).size(), keys.size());
+    }
+
+    void refusedSeedMakesAResultOnItsWayStale()
+    {
+        QTemporaryDir folder;
+        preview->settings()->minDistance->setText("1");
+        openPointsText(folder, "0 0\n120 0\n120 120\n0 120\n");
+        QLineEdit* seed = preview->settings()->seedField;
+        seed->setText("429496729");
+        // One more digit is refused before it reaches the worker, while the request before it
+        // is still on its way: no event is handled between them.
+        seed->setFocus();
+        seed->end(false);
+        QTest::keyClick(seed, Qt::Key_6);
+        QCOMPARE(seed->text(), QString("4294967296"));
+        QTRY_VERIFY(!preview->ghostWorker()->busy());
+        QCoreApplication::processEvents(); // whatever it posted arrives
+        QVERIFY2(info()->text().contains("Nothing to place: Seed"), qPrintable(info()->text()));
+        QVERIFY(!canvas->ghost());
+        QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.takeFirst().startsWith("Seed"), "the seed is refused");
+        QCOMPARE(form->Memo1->text(), QString());
+    }
+
+    void wholeJobByKeyboard()
+    {
+        // From the plot, Tab goes through the tools, the points and Place, then the settings,
+        // and comes back: every stop a control one can see and use. With a point, to remove and
+        // undo.
+        QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
+        canvas->setFocus();
+        QStringList stops;
+        QWidget* focus = canvas;
+        for (int i = 0; i < 60; ++i) {
+            pressKey(Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+            if (focus == canvas)
+                break;
+            QVERIFY2(focus && focus->isVisible(), "a visible stop");
+            const bool control = qobject_cast<QAbstractButton*>(focus) ||
+                                 qobject_cast<QLineEdit*>(focus) ||
+                                 focus == preview->points()->view();
+            QVERIFY2(control,
+                     qPrintable(QString("not a control: %1 %2")
+                                    .arg(focus->metaObject()->className(), focus->objectName())));
+            const auto* button = qobject_cast<QAbstractButton*>(focus);
+            stops << (button ? button->text() : focus->objectName());
+        }
+        QCOMPARE(focus, canvas);
+        const QStringList start{"Select",
+                                "Path",
+                                "Area",
+                                "Hole",
+                                "Clear shape",
+                                "Undo",
+                                "Open points\u2026",
+                                "Save points\u2026",
+                                "Background\u2026",
+                                "Points",
+                                "Add point",
+                                "Remove point",
+                                "Place",
+                                "Interval"};
+        QCOMPARE(stops.mid(0, start.size()), start);
+        QVERIFY(stops.contains("New seed"));
+        QCOMPARE(stops.last(), QString("Save image\u2026"));
+
+        // Draw by keys: a tool, the hint, Enter and Space on focused buttons, Insert, Ctrl+Return.
+        QTest::keyClick(canvas, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(canvas->tool(), PreviewTool::path);
+        QVERIFY2(info()->text().startsWith("Click to add points; double-click or Enter to finish"),
+                 qPrintable(info()->text()));
+        QPushButton* add = preview->points()->addButton();
+        add->setFocus();
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Space);
+        pressKey(Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(state().rings, (std::vector<vondrel::Ring>{{{0, 0}, {10, 0}, {20, 0}, {30, 0}}}));
+        QTableView* table = preview->points()->view();
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(0, 0));
+        pressKey(Qt::Key_Insert);
+        QCOMPARE(state().rings,
+                 (std::vector<vondrel::Ring>{{{0, 0}, {5, 0}, {10, 0}, {20, 0}, {30, 0}}}));
+        QCOMPARE(state().selected, std::optional(PointRef{0, 1}));
+        waitForGhost();
+        const QString lines = QString::fromStdString(expectedLines());
+        QVERIFY(!lines.isEmpty());
+        pressKey(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(form->Memo1->text(), lines);
+        form->Memo1->clear();
+        preview->settings()->offset->setText("2");
+        waitForGhost();
+        preview->placeButton()->setFocus();
+        pressKey(Qt::Key_Return);
+        QCOMPARE(form->Memo1->text(), QString::fromStdString(expectedLines()));
+    }
+
+    void statusLineMeasuresAndWarns()
+    {
+        QTemporaryDir folder;
+        QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
+        QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
+        waitForGhost();
+        QVERIFY2(info()->text().contains("Length 10.00"), qPrintable(info()->text()));
+        const QString empty = "The objects list is empty: each line ends in an empty name.";
+        QVERIFY(info()->text().contains(empty));
+        preview->settings()->closed->setChecked(true);
+        QVERIFY2(info()->text().contains("Length 20.00"), qPrintable(info()->text()));
+
+        // An area less its pond; a count that does not fit is told.
+        preview->settings()->minDistance->setText("10");
+        preview->settings()->count->setText("100");
+        openPointsText(folder, "0 0\n40 0\n40 40\n0 40\n\n10 10\n20 10\n20 20\n10 20\n");
+        waitForGhost();
+        QVERIFY2(info()->text().contains("Size 1500.00 without the holes"),
+                 qPrintable(info()->text()));
+        const std::string note = canvas->ghost()->note;
+        QVERIFY(note.starts_with("Only ") && note.ends_with(" of 100 objects fit."));
+        QVERIFY2(info()->text().contains(QString::fromStdString(note)), qPrintable(info()->text()));
+
+        // With names to draw from, the lines end in them and the warning goes.
+        QFile list(folder.filePath("trees.qvl"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("1\r\npine\r\n");
+        list.close();
+        form->openObjectsList(list.fileName());
+        QCOMPARE(form->objectsList().count(), std::size_t{1});
+        waitForGhost();
+        QVERIFY2(!info()->text().contains(empty), qPrintable(info()->text()));
     }
 };
 

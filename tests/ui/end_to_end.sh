@@ -232,4 +232,14 @@ xdotool mousemove --sync $((PX + PWIDTH * 95 / 100)) $((PY + PHEIGHT * 95 / 100)
 sleep 1.5
 import -window "$preview" "$shots/preview-area.png"
 atspi rows 7 || fail "the area with its hole is not in the Points table"
+# Undo and redo by the keys, in the real window where the platform's own keys are in play: the
+# hole's finish and its last point go, and come back by Ctrl+Shift+Z, then by Ctrl+Y.
+for redo in ctrl+shift+z ctrl+y; do
+  xdotool key ctrl+z ctrl+z
+  sleep 0.5
+  atspi rows 6 || fail "Ctrl+Z did not take the hole's last point back"
+  xdotool key "$redo" "$redo"
+  sleep 0.5
+  atspi rows 7 || fail "$redo did not redo"
+done
 echo "an area with a hole in $shots/preview-area.png"

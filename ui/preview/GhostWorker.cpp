@@ -28,6 +28,19 @@ std::uint64_t GhostWorker::request(GhostJob job)
     return m_generation;
 }
 
+void GhostWorker::supersede()
+{
+    const std::lock_guard lock(m_mutex);
+    m_pending.reset();
+    ++m_generation;
+}
+
+bool GhostWorker::busy()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_working || m_pending;
+}
+
 vondrel::ShapeLines GhostWorker::linesOf(const GhostJob& job)
 {
     return vondrel::linesOfShape(job.shape, job.path, job.scatter, job.names, job.seed,
@@ -47,6 +60,7 @@ void GhostWorker::work()
             job = std::move(*m_pending);
             m_pending.reset();
             result->generation = m_pendingGeneration;
+            m_working = true;
         }
         try {
             vondrel::ShapeLines made = linesOf(job);
@@ -62,12 +76,13 @@ void GhostWorker::work()
             result->scan = {};
             result->error = QString::fromUtf8(error.what());
         }
-        {
-            // A newer request makes this result worthless: skip the trip to the GUI thread.
-            const std::lock_guard lock(m_mutex);
-            if (m_stopping || m_pending)
-                continue;
-        }
+        // A newer request makes this result worthless: skip the trip to the GUI thread. The result
+        // is on its way before the worker counts as idle, so that one who waits for that finds it
+        // among the posted events.
+        const std::lock_guard lock(m_mutex);
+        m_working = false;
+        if (m_stopping || m_pending || result->generation != m_generation)
+            continue;
         QMetaObject::invokeMethod(
             this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
     }

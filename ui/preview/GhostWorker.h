@@ -42,6 +42,11 @@ public:
 
     /// Returns the request's generation; finished() carries it back.
     std::uint64_t request(GhostJob job);
+    /// A request refused before it could be sent: it makes every older one stale all the same,
+    /// and the one waiting is dropped.
+    void supersede();
+    /// Whether a request waits or is being worked out.
+    bool busy();
     /// The newest generation requested.
     std::uint64_t generation() const { return m_generation; }
 
@@ -60,6 +65,7 @@ private:
     std::optional<GhostJob> m_pending;
     std::uint64_t m_pendingGeneration = 0;
     std::uint64_t m_generation = 0;
+    bool m_working = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -91,7 +91,7 @@ bool PointsModel::setData(const QModelIndex& index, const QVariant& value, int r
         const double typed =
             vondrel::convertReal(toUtf8(value.toString()), toUtf8(decimalSeparator()));
         (index.column() == 0 ? to.x : to.y) = typed;
-        m_shape->apply(vondrel::movePoint(m_shape->state(), ref, to));
+        m_shape->apply(vondrel::setPoint(m_shape->state(), ref, to));
     });
 }
 

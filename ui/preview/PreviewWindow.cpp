@@ -4,6 +4,7 @@
 #include "placement/CoordinateFormat.h"
 #include "placement/ResultList.h"
 #include "shapes/PointsFile.h"
+#include "shapes/ShapeStatus.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/Utf8.h"
@@ -68,6 +69,9 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_info->setObjectName("PreviewInfo");
     m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long line wraps within the window rather than widening it past a small screen.
+    m_info->setWordWrap(true);
+    m_info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_save->setObjectName("PreviewSave");
     m_place->setObjectName("PreviewPlace");
     buildTools();
@@ -100,17 +104,7 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     constexpr int kSideWidth = 360;
     split->setSizes({std::max(1, size.width() - kSideWidth), kSideWidth});
 
-    // The plot and its button first, as before the drawing came; then the tools and the side.
-    QWidget* previous = m_save;
-    setTabOrder(m_canvas, m_save);
-    for (QAction* action : m_tools->actions()) {
-        if (QWidget* button = m_tools->widgetForAction(action)) {
-            button->setFocusPolicy(Qt::TabFocus);
-            setTabOrder(previous, button);
-            previous = button;
-        }
-    }
-    setTabOrder(previous, m_points->view());
+    buildKeys();
 
     m_pending.setSingleShot(true);
     m_pending.setInterval(kCoalesceMs);
@@ -125,15 +119,15 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     connect(m_settings, &ShapeSettings::changed, this, &PreviewWindow::requestGhost);
     connect(m_settings->closed, &QCheckBox::toggled, m_canvas, &PreviewCanvas::setPathClosed);
     connect(m_worker, &GhostWorker::finished, this, &PreviewWindow::ghostArrived);
+    if (source)
+        connect(source, &TMemo::changed, this, [this] {
+            if (!m_placing)
+                offerPlace();
+        });
     connect(m_canvas, &PreviewCanvas::pointerMoved, this, [this](std::optional<vondrel::Point> at) {
         m_pointer = at;
         showInfo();
     });
-    // Home fits wherever the focus is in the window, not only on the plot.
-    auto* home = new QShortcut(Qt::Key_Home, this);
-    connect(home, &QShortcut::activated, m_canvas, &PreviewCanvas::fitView);
-    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
     m_canvas->setFocus();
     m_canvas->refresh();
     requestGhost();
@@ -163,6 +157,7 @@ void PreviewWindow::buildTools()
         connect(action, &QAction::triggered, this, [this, tool] {
             m_canvas->setTool(tool);
             m_canvas->setFocus();
+            showInfo();
         });
     }
     m_tools->addSeparator();
@@ -189,7 +184,14 @@ void PreviewWindow::buildTools()
     undo->setObjectName("ShapeUndo");
     redo->setObjectName("ShapeRedo");
     undo->setShortcut(QKeySequence::Undo);
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    // Both keys everywhere, and the platform's own besides; a key given twice would make the
+    // action's shortcut ambiguous to itself, and then neither does anything.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& platformKey : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(platformKey))
+            redoKeys << platformKey;
+    redo->setShortcuts(redoKeys);
     for (QAction* action : {undo, redo}) {
         // While the drawing or its table has the focus: elsewhere the keys are the fields' own.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -242,6 +244,7 @@ QWidget* PreviewWindow::buildSide()
     inner->addWidget(m_settings);
     inner->addStretch(1);
     auto* scroll = new QScrollArea(side);
+    scroll->setFocusPolicy(Qt::NoFocus); // its fields take the focus, not the frame around them
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -254,6 +257,76 @@ QWidget* PreviewWindow::buildSide()
     layout->addWidget(m_place);
     side->setMinimumWidth(280);
     return side;
+}
+
+void PreviewWindow::buildKeys()
+{
+    // The order of the work: draw, check the points, place, then adjust the settings.
+    std::vector<QWidget*> order{m_canvas};
+    for (QAction* action : m_tools->actions()) {
+        QWidget* button = m_tools->widgetForAction(action);
+        if (!button)
+            continue;
+        if (action->isSeparator()) {
+            button->setFocusPolicy(Qt::NoFocus);
+            continue;
+        }
+        button->setFocusPolicy(Qt::TabFocus);
+        order.push_back(button);
+    }
+    order.insert(order.end(),
+                 {m_points->view(), m_points->addButton(), m_points->removeButton(), m_place});
+    for (QWidget* field : m_settings->findChildren<QWidget*>())
+        if (field->focusPolicy() & Qt::TabFocus)
+            order.push_back(field);
+    order.push_back(m_save);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Enter presses a focused button, as Space does.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))
+            button->installEventFilter(this);
+
+    // Home fits wherever the focus is in the window, not only on the plot.
+    auto* home = new QShortcut(Qt::Key_Home, this);
+    connect(home, &QShortcut::activated, m_canvas, &PreviewCanvas::fitView);
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    for (const QKeyCombination key : {Qt::ControlModifier | Qt::Key_Return,
+                                      Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Enter}) {
+        auto* place = new QShortcut(key, this);
+        connect(place, &QShortcut::activated, m_place, &QPushButton::click);
+    }
+    // Insert adds a point after the selected one while the drawing or the points have the focus;
+    // in the settings the key stays the fields' own.
+    auto* insert = new QAction("Insert point", this);
+    insert->setObjectName("InsertPoint");
+    insert->setShortcut(Qt::Key_Insert);
+    insert->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(insert, &QAction::triggered, this,
+            [this] { ErrorBox::run(this, [this] { m_points->addPoint(); }); });
+    m_canvas->addAction(insert);
+    m_points->addAction(insert);
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (enter && button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PreviewWindow::offerPlace()
+{
+    m_place->setEnabled(true);
 }
 
 QAction* PreviewWindow::toolAction(PreviewTool tool) const
@@ -295,6 +368,7 @@ GhostJob PreviewWindow::job() const
 
 void PreviewWindow::requestGhost()
 {
+    offerPlace();
     m_ghostError.clear();
     if (m_shape->state().kind == vondrel::ShapeKind::none) {
         m_worker->request({}); // makes any result on the way stale
@@ -306,6 +380,8 @@ void PreviewWindow::requestGhost()
     try {
         m_worker->request(job());
     } catch (const std::exception& error) {
+        // The refused request is newer than any on its way: their results must not show.
+        m_worker->supersede();
         m_ghostError = QString::fromUtf8(error.what());
         m_ghost.reset();
         m_canvas->setGhost(nullptr);
@@ -344,18 +420,36 @@ void PreviewWindow::place()
     const std::string_view held = m_source->utf8View();
     const std::size_t lineBreak = !held.empty() && !held.ends_with('\n') ? 2 : 0;
     vondrel::checkResultListRoom(held.size() + lineBreak, lines.size());
+    m_placing = true;
     m_source->appendLines(std::move(lines));
+    m_placing = false;
+    // The same objects once more would stand on the first: wait for a change.
+    m_place->setEnabled(false);
 }
 
 void PreviewWindow::openPoints(const QString& path)
 {
-    std::vector<vondrel::Ring> rings = vondrel::readPointsFile(corePath(path));
-    m_shape->apply(vondrel::replaceShape(m_shape->state(), std::move(rings), kindForTool()));
+    vondrel::PointsShape read = vondrel::readPointsShape(corePath(path));
+    // A file that does not say what it holds is taken as what the tool draws.
+    const vondrel::ShapeKind kind = !read.kind ? kindForTool()
+                                    : *read.kind == vondrel::PointsKind::area
+                                        ? vondrel::ShapeKind::area
+                                        : vondrel::ShapeKind::path;
+    m_shape->apply(vondrel::replaceShape(m_shape->state(), std::move(read.rings), kind));
+    if (read.kind && *read.kind != vondrel::PointsKind::area)
+        m_settings->closed->setChecked(*read.kind == vondrel::PointsKind::closedPath);
 }
 
 void PreviewWindow::savePoints(const QString& path) const
 {
-    vondrel::writePointsFile(corePath(path), m_shape->state().rings);
+    const vondrel::ShapeState& state = m_shape->state();
+    std::optional<vondrel::PointsKind> kind;
+    if (state.kind == vondrel::ShapeKind::area)
+        kind = vondrel::PointsKind::area;
+    else if (state.kind == vondrel::ShapeKind::path)
+        kind = m_settings->closed->isChecked() ? vondrel::PointsKind::closedPath
+                                               : vondrel::PointsKind::path;
+    vondrel::writePointsFile(corePath(path), state.rings, kind);
 }
 
 void PreviewWindow::openBackground(const QString& path)
@@ -374,6 +468,19 @@ QString PreviewWindow::infoText() const
                      .arg(fromUtf8(vondrel::formatCoordinate(m_pointer->x, separator)),
                           fromUtf8(vondrel::formatCoordinate(m_pointer->y, separator)));
     }
+    const vondrel::ShapeState& shape = m_shape->state();
+    const PreviewTool tool = m_canvas->tool();
+    const std::optional<vondrel::DrawTool> drawTool =
+        tool == PreviewTool::path   ? std::optional(vondrel::DrawTool::path)
+        : tool == PreviewTool::area ? std::optional(vondrel::DrawTool::area)
+        : tool == PreviewTool::hole ? std::optional(vondrel::DrawTool::hole)
+                                    : std::nullopt;
+    parts << fromUtf8(vondrel::drawingHint(shape, drawTool));
+    const std::string separator = toUtf8(QLocale::system().decimalPoint());
+    if (const std::string measure =
+            vondrel::shapeMeasure(shape, m_settings->closed->isChecked(), separator);
+        !measure.empty())
+        parts << fromUtf8(measure);
     if (!m_ghostError.isEmpty())
         parts << "Nothing to place: " + m_ghostError;
     else if (ghostPending())
@@ -382,6 +489,13 @@ QString PreviewWindow::infoText() const
         parts << "Too few points to place objects";
     else if (m_ghost)
         parts << QString("%1 objects to place").arg(count(m_ghost->scan.objects.size()));
+    if (m_ghostError.isEmpty() && !ghostPending() && m_ghost && !m_ghost->note.empty())
+        parts << fromUtf8(m_ghost->note);
+    if (shape.kind != vondrel::ShapeKind::none) {
+        const std::vector<std::string> names = m_names ? m_names() : std::vector<std::string>();
+        if (const std::string note = vondrel::namesNote(names); !note.empty())
+            parts << fromUtf8(note);
+    }
     const vondrel::PlacementScan& background = m_canvas->background();
     if (!m_backgroundName.isEmpty())
         parts << QString("Background %1: %2 objects, %3 other lines ignored")

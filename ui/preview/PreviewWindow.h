@@ -5,7 +5,9 @@
 // too, and follows every change of it, a burst of changes redrawn once. Esc drops the ring being
 // drawn, or else closes the window, as Ctrl+W does.
 //
-// The points table and the settings beside the plot reach everything the mouse does. A scene
+// The points table and the settings beside the plot reach everything the mouse does; Tab goes
+// through them in the order of the work, Enter presses a focused button and Ctrl+Return places.
+// After Place, Place waits for a change, so that the same objects are not placed twice. A scene
 // file opened as the background shows its objects in grey beneath; it is never written anywhere.
 
 #include "ui/preview/PreviewCanvas.h"
@@ -43,6 +45,7 @@ public:
     PointsTable* points() const { return m_points; }
     QAction* toolAction(PreviewTool tool) const;
     QPushButton* placeButton() const { return m_place; }
+    GhostWorker* ghostWorker() const { return m_worker; }
 
     QString statusText() const;
     /// The pointer's coordinates, the ghost's objects or why there are none, and the background.
@@ -73,10 +76,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTools();
     QWidget* buildSide();
+    void buildKeys();
+    /// Place is offered again: the shape, a setting, the names or the result list changed.
+    void offerPlace();
     void textChanged();
     void showStatus();
     void showInfo();
@@ -105,4 +112,6 @@ private:
     std::function<std::vector<std::string>()> m_names;
     std::optional<vondrel::Point> m_pointer;
     QString m_backgroundName;
+    /// Inside place(), whose own change of the result list must not offer Place again.
+    bool m_placing = false;
 };
