@@ -216,7 +216,7 @@ private slots:
         QTRY_COMPARE(canvas->scan().objects.size(), std::size_t{2});
         QCOMPARE(canvas->scan().otherLines, std::size_t{1});
         QCOMPARE(preview->statusText(),
-                 QString("2 objects, 1 other lines; X from 0 to 20, Y from 0 to 10"));
+                 QString("2 objects, 1 other line; X from 0 to 20, Y from 0 to 10"));
     }
 
     void clickSelectsTheLineAndHoverDescribesIt()

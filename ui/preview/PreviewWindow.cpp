@@ -50,6 +50,12 @@ QString count(std::size_t value)
     return QLocale::c().toString(static_cast<qulonglong>(value));
 }
 
+/// "1 object", "2 objects": the count and the word, the word in the plural but for one.
+QString counted(std::size_t value, const QString& word)
+{
+    return count(value) + ' ' + word + (value == 1 ? "" : "s");
+}
+
 const char* const kPointsFilter = "Points files (*.txt *.points);;All files (*)";
 
 } // namespace
@@ -488,7 +494,7 @@ QString PreviewWindow::infoText() const
     else if (m_ghost && m_ghost->lines.empty())
         parts << "Too few points to place objects";
     else if (m_ghost)
-        parts << QString("%1 objects to place").arg(count(m_ghost->scan.objects.size()));
+        parts << counted(m_ghost->scan.objects.size(), "object") + " to place";
     if (m_ghostError.isEmpty() && !ghostPending() && m_ghost && !m_ghost->note.empty())
         parts << fromUtf8(m_ghost->note);
     if (shape.kind != vondrel::ShapeKind::none) {
@@ -498,9 +504,9 @@ QString PreviewWindow::infoText() const
     }
     const vondrel::PlacementScan& background = m_canvas->background();
     if (!m_backgroundName.isEmpty())
-        parts << QString("Background %1: %2 objects, %3 other lines ignored")
-                     .arg(m_backgroundName, count(background.objects.size()),
-                          count(background.otherLines));
+        parts << QString("Background %1: %2, %3 ignored")
+                     .arg(m_backgroundName, counted(background.objects.size(), "object"),
+                          counted(background.otherLines, "other line"));
     return parts.join("; ");
 }
 
@@ -542,8 +548,11 @@ void PreviewWindow::showEvent(QShowEvent* event)
 QString PreviewWindow::statusText() const
 {
     const vondrel::PlacementScan& scan = m_canvas->scan();
-    QString text =
-        QString("%1 objects, %2 other lines").arg(scan.objects.size()).arg(scan.otherLines);
+    QString text = QString("%1 %2, %3 %4")
+                       .arg(scan.objects.size())
+                       .arg(scan.objects.size() == 1 ? "object" : "objects")
+                       .arg(scan.otherLines)
+                       .arg(scan.otherLines == 1 ? "other line" : "other lines");
     if (!scan.objects.empty())
         text +=
             QString("; X from %1 to %2, Y from %3 to %4")
