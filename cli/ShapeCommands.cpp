@@ -8,6 +8,7 @@
 #include "core/TextReader.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace vondrel {
@@ -26,17 +27,32 @@ std::string pointsName(const std::string& pointsPath)
     return pointsPath == "-" ? cli::kStandardInput : pointsPath;
 }
 
-std::vector<Ring> ringsOf(const std::vector<std::string>& points, const std::string& pointsPath,
-                          std::string_view separator)
+PointsShape ringsOf(const std::vector<std::string>& points, const std::string& pointsPath,
+                    std::string_view separator)
 {
     if (pointsPath == "-")
         return about(cli::kStandardInput, [&] {
             TextReader file(File::standardInput());
-            return readPointsFile(file);
+            return readPointsShape(file);
         });
     if (!pointsPath.empty())
-        return about(pointsPath, [&] { return readPointsFile(pointsPath); });
-    return {ringOfTexts(points, separator, asOption)};
+        return about(pointsPath, [&] { return readPointsShape(pointsPath); });
+    return {{ringOfTexts(points, separator, asOption)}, {}, {}};
+}
+
+/// Makes the shape; an overflow on the way is laid at the line of the points file where a step
+/// or the length so far left the double range, where there is one.
+template <typename Make> auto overflowAtItsLine(const PointsShape& file, bool closed, Make make)
+{
+    try {
+        return make();
+    } catch (const FloatingPointError&) {
+        for (std::size_t ring = 0; ring < file.lines.size(); ++ring)
+            if (const std::optional<std::size_t> at = overflowingStep(file.rings[ring], closed))
+                throw FloatingPointError("Line " + std::to_string(file.lines[ring][*at]) +
+                                         " of the points file: " + messages::kOverflow);
+        throw;
+    }
 }
 
 /// Errors of the shape itself name the points file the shape came from, if any.
@@ -74,16 +90,16 @@ template <typename Place> void writeLines(const LinesRequest& request, Place pla
 void writePath(const PathTexts& texts, const LinesRequest& request)
 {
     const std::string_view separator = request.decimalSeparator;
-    std::vector<Ring> rings = ringsOf(texts.points, texts.pointsPath, separator);
-    if (rings.size() > 1)
+    const PointsShape file = ringsOf(texts.points, texts.pointsPath, separator);
+    if (file.rings.size() > 1)
         throw ShapeError("A path is one ring of points; the points file holds " +
-                         std::to_string(rings.size()));
-    const PathRequest path =
-        pathRequestOf(texts, rings.empty() ? std::vector<Point>{} : std::move(rings.front()),
-                      separator, asOption);
+                         std::to_string(file.rings.size()));
+    const PathRequest path = pathRequestOf(
+        texts, file.rings.empty() ? std::vector<Point>{} : file.rings.front(), separator, asOption);
     // Checked before the names are read or the output opened.
-    const Path shape =
-        aboutShape(texts.pointsPath, [&] { return Path(path.points, path.closed); });
+    const Path shape = aboutShape(texts.pointsPath, [&] {
+        return overflowAtItsLine(file, path.closed, [&] { return Path(path.points, path.closed); });
+    });
     planPath(shape, path);
     writeLines(request,
                [&](const std::vector<std::string>& names, PlacementRandom& random,
@@ -93,14 +109,16 @@ void writePath(const PathTexts& texts, const LinesRequest& request)
 void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
 {
     const std::string_view separator = request.decimalSeparator;
-    ScatterRequest scatter = scatterRequestOf(
-        texts, ringsOf(texts.points, texts.pointsPath, separator), separator, asOption);
+    const PointsShape file = ringsOf(texts.points, texts.pointsPath, separator);
+    ScatterRequest scatter = scatterRequestOf(texts, file.rings, separator, asOption);
     if (!texts.pointsPath.empty())
         scatter.holeName = [](std::size_t ring) {
             return "The points file's ring " + std::to_string(ring + 1) + " (a hole)";
         };
     // The shape is checked before the names are read or the output opened.
-    aboutShape(texts.pointsPath, [&] { Area{scatter.rings, scatter.holeName}; });
+    aboutShape(texts.pointsPath, [&] {
+        overflowAtItsLine(file, true, [&] { Area{scatter.rings, scatter.holeName}; });
+    });
     std::uint64_t placed = 0;
     writeLines(request, [&](const std::vector<std::string>& names, PlacementRandom& random,
                             const ShapeLineSink& sink) {

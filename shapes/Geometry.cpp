@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace vondrel {
@@ -199,6 +200,23 @@ bool holeInside(const Ring& outline, const Ring& hole)
                 return false;
     }
     return true;
+}
+
+std::optional<std::size_t> overflowingStep(const Ring& ring, bool closed)
+{
+    constexpr long double kLargest = std::numeric_limits<double>::max();
+    long double walked = 0;
+    // In the order a path walks them: the closing step, from the last point to the first, last.
+    for (std::size_t k = 1; k < ring.size() + (closed ? 1 : 0); ++k) {
+        const std::size_t i = k % ring.size();
+        const Point& from = ring[k - 1];
+        const long double dx = static_cast<long double>(ring[i].x) - from.x;
+        const long double dy = static_cast<long double>(ring[i].y) - from.y;
+        walked += std::sqrt(dx * dx + dy * dy);
+        if (std::fabs(dx) > kLargest || std::fabs(dy) > kLargest || walked > kLargest)
+            return i;
+    }
+    return std::nullopt;
 }
 
 Area::Area(std::vector<Ring> rings, const HoleName& holeName) : m_rings(std::move(rings))

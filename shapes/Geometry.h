@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 
 #include <cstddef>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +111,11 @@ RingSide sideOfRing(const Ring& ring, Point p);
 
 /// The size of the ring's enclosed area, whatever its direction.
 double ringSize(const Ring& ring);
+
+/// The first point whose step from the one before it (from the last, for the first of a closed
+/// ring) leaves the double range, or at which the length walked so far does: where a path's
+/// length or a ring's edges overflow.
+std::optional<std::size_t> overflowingStep(const Ring& ring, bool closed);
 
 /// True when two edges of the ring that are not neighbours meet, or neighbours overlap.
 bool crossesItself(const Ring& ring);

@@ -73,6 +73,7 @@ public:
         if (found == 1)
             fail(number, "a point needs X and Y");
         m_ring.push_back({value(fields[0], number), value(fields[1], number)});
+        m_ringLines.push_back(number);
     }
 
     std::vector<Ring> finish()
@@ -80,6 +81,8 @@ public:
         endRing();
         return std::move(m_rings);
     }
+
+    std::vector<std::vector<std::size_t>> lines() { return std::move(m_lines); }
 
     std::optional<PointsKind> kind() const { return m_kind; }
 
@@ -101,13 +104,18 @@ private:
 
     void endRing()
     {
-        if (!m_ring.empty())
+        if (!m_ring.empty()) {
             m_rings.push_back(std::move(m_ring));
+            m_lines.push_back(std::move(m_ringLines));
+        }
         m_ring.clear();
+        m_ringLines.clear();
     }
 
     std::vector<Ring> m_rings;
+    std::vector<std::vector<std::size_t>> m_lines;
     Ring m_ring;
+    std::vector<std::size_t> m_ringLines;
     std::optional<PointsKind> m_kind;
 };
 
@@ -129,6 +137,7 @@ PointsShape readPointsShape(TextReader& file)
     }
     PointsShape shape;
     shape.rings = rings.finish();
+    shape.lines = rings.lines();
     shape.kind = rings.kind();
     return shape;
 }

@@ -779,6 +779,7 @@ TEST_F(CommandLineFiles, PointsFilesAsUsersWriteThem)
     write(pathOf("bom.txt"), "\xEF\xBB\xBF" "0 0\r\n4 0\r\n");
     write(pathOf("long.txt"), "0 0\n" + std::string(5000, ' ') + "1 0\n");
     write(pathOf("overflow.txt"), "0 0\n1.7e308 0\n-1.7e308 0\n");
+    write(pathOf("huge.txt"), "0 0\n1e308 0\n1e308 1e308\n0 1e308\n");
     write(pathOf("hole.txt"), "0 0\n40 0\n40 40\n0 40\n\n30 30\n50 30\n50 50\n");
     write(pathOf("crossing.txt"), "0 0\n40 0\n40 40\n0 40\n\n-5 10\n20 10\n20 20\n");
     write(pathOf("input"), "0 0\n4 0\n");
@@ -791,7 +792,9 @@ TEST_F(CommandLineFiles, PointsFilesAsUsersWriteThem)
         {{"path", "--points", "long.txt", "--number", "2"}, {},
          failure("long.txt: Line 2 of the points file is longer than 4096 bytes."), 1},
         {{"path", "--points", "overflow.txt", "--number", "2"}, {},
-         failure("overflow.txt: Floating point overflow."), 1},
+         failure("overflow.txt: Line 3 of the points file: Floating point overflow."), 1},
+        {{"scatter", "--points", "huge.txt", "--min-distance", "2"}, {},
+         failure("huge.txt: Line 3 of the points file: Floating point overflow."), 1},
         {{"scatter", "--points", "hole.txt", "--min-distance", "3"}, {},
          failure("hole.txt: The points file's ring 2 (a hole) is not inside the area."), 1},
         {{"scatter", "--points", "crossing.txt", "--min-distance", "3"}, {},
