@@ -55,7 +55,7 @@ public:
           m_perCell(static_cast<double>(std::sqrt(2.0L) / minDistance * (1 + 0x1p-30L))),
           m_limit(minDistance * minDistance), m_empty(kBlockCells, nanPoint())
     {
-        m_slots.assign(1024, Slot{kNoKey, 0});
+        m_slots.assign(1024, Slot{kNoKey, nullptr});
     }
 
     /// The cell of a point of the bounding box.
@@ -133,7 +133,7 @@ private:
     static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
     struct Slot {
         std::uint64_t key;
-        std::uint32_t block;
+        Point* block;
     };
 
     static Point nanPoint()
@@ -161,22 +161,24 @@ private:
             if (m_slots[at].key == kNoKey) {
                 if (!make)
                     return m_empty.data();
-                if (2 * (m_blockCount + 1) > m_slots.size()) {
+                if (2 * (m_blocks.size() + 1) > m_slots.size()) {
                     grow();
                     return blockAt(x, y, make);
                 }
-                m_slots[at] = {key, static_cast<std::uint32_t>(m_blockCount++)};
-                m_cells.resize(m_blockCount * kBlockCells, nanPoint());
+                // Each block on its own, so that none moves when another is made.
+                m_blocks.push_back(std::make_unique_for_overwrite<Point[]>(kBlockCells));
+                std::fill_n(m_blocks.back().get(), kBlockCells, nanPoint());
+                m_slots[at] = {key, m_blocks.back().get()};
                 break;
             }
             at = (at + 1) & mask;
         }
-        return m_cells.data() + m_slots[at].block * kBlockCells;
+        return m_slots[at].block;
     }
 
     void grow()
     {
-        std::vector<Slot> old(m_slots.size() * 2, Slot{kNoKey, 0});
+        std::vector<Slot> old(m_slots.size() * 2, Slot{kNoKey, nullptr});
         old.swap(m_slots);
         const std::size_t mask = m_slots.size() - 1;
         for (const Slot& slot : old) {
@@ -197,8 +199,7 @@ private:
     double m_limit;
     std::vector<Point> m_empty;
     std::vector<Slot> m_slots;
-    std::vector<Point> m_cells;
-    std::size_t m_blockCount = 0;
+    std::vector<std::unique_ptr<Point[]>> m_blocks;
 };
 
 /// Candidates of one active point stand at a distance drawn in [minDistance, 2 minDistance), as
@@ -265,11 +266,11 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
 
     SparseGrid grid(area, minDistance);
     std::vector<Point> points;
-    std::vector<std::uint32_t> active;
+    std::vector<Point> active;
     const auto add = [&](Point p) {
         if (points.size() == most)
             throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
-        active.push_back(static_cast<std::uint32_t>(points.size()));
+        active.push_back(p);
         points.push_back(p);
         grid.put(p);
     };
@@ -288,15 +289,17 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
     if (points.empty())
         add(area.rings().front().front());
 
+    // The active point is drawn at random rather than the newest: growing from the newest lays
+    // the set out in rows. Every candidate around it with room is kept, and then it is done
+    // with: one visit a point rather than one for each neighbour it gains and one more to find
+    // it has no room left.
     // Just outside: a candidate's distance must not round below minDistance.
     const double nearest = minDistance * (1 + 0x1p-20);
     while (!active.empty()) {
-        // The active point is drawn at random rather than the newest: growing from the newest
-        // lays the set out in rows. Every candidate around it with room is kept, and then it
-        // is done with: one visit a point rather than one for each neighbour it gains and one
-        // more to find it has no room left.
         const std::uint32_t pick = random.nextIndex(static_cast<std::uint32_t>(active.size()));
-        const Point from = points[active[pick]];
+        const Point from = active[pick];
+        active[pick] = active.back();
+        active.pop_back();
         const std::uint32_t heading = random.nextIndex(kDirections);
         SparseGrid::Neighbourhood near(grid, grid.column(from), grid.row(from));
         for (std::uint32_t tries = 0; tries < kTries; ++tries) {
@@ -309,12 +312,10 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
                 near.roomFor(candidate, grid.column(candidate), grid.row(candidate)) &&
                 area.contains(candidate)) {
                 add(candidate);
-                // The point may have made a block, and moved the others.
+                // The point may have made a block where the empty one stood.
                 near = SparseGrid::Neighbourhood(grid, grid.column(from), grid.row(from));
             }
         }
-        active[pick] = active.back();
-        active.pop_back();
     }
     return points;
 }

@@ -155,9 +155,11 @@ TEST(ScatterPoints, ACountSpreadsOverTheWholeArea)
         std::int64_t count;
     };
     for (const Case& c : {Case{100, 6, 20}, Case{1e6, 1, 20}, Case{1000, 10, 300}}) {
+        SCOPED_TRACE(c.side);
         const Area area({square(c.side)});
+        double meanOverSeeds = 0;
         for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
-            SCOPED_TRACE(std::to_string(c.side) + " seed " + std::to_string(seed));
+            SCOPED_TRACE(seed);
             PlacementRandom random = seeded(seed);
             const std::vector<Point> points = scatterPoints(area, c.minDistance, c.count, random);
             ASSERT_EQ(std::ssize(points), c.count);
@@ -168,15 +170,15 @@ TEST(ScatterPoints, ACountSpreadsOverTheWholeArea)
                 points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
             EXPECT_GE(right->x - left->x, c.side / 2);
             EXPECT_GE(high->y - low->y, c.side / 2);
-            // N points at random in a square of side s stand about s / (2 sqrt(N)) from their
-            // nearest; a chain grown from one spot stands at the minimum distance.
-            double mean = 0;
             for (const Nearest& n : nearestNeighbours(points))
-                mean += n.distance / static_cast<double>(points.size());
-            const double atRandom = c.side / (2 * std::sqrt(static_cast<double>(c.count)));
-            EXPECT_GT(mean, 0.75 * atRandom);
-            EXPECT_LT(mean, 1.5 * atRandom);
+                meanOverSeeds += n.distance / static_cast<double>(points.size() * 5);
         }
+        // N points at random in a square of side s stand about s / (2 sqrt(N)) from their
+        // nearest, a little more by the edges (12.5 for 20 in 100, over 300 draws; these give
+        // 13.5); a chain grown from one spot stands at the minimum distance, 6.
+        const double atRandom = c.side / (2 * std::sqrt(static_cast<double>(c.count)));
+        EXPECT_GT(meanOverSeeds, 0.8 * atRandom);
+        EXPECT_LT(meanOverSeeds, 1.4 * atRandom);
     }
 }
 
