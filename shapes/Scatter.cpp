@@ -69,8 +69,10 @@ public:
     }
 
     /// Into the cell's own block, and into the aprons of the neighbouring blocks it lies in.
-    void put(Point p)
+    /// Returns whether that made a block.
+    bool put(Point p)
     {
+        const std::size_t blocks = m_blocks.size();
         const std::int64_t i = column(p), j = row(p);
         for (std::int64_t by = -1; by <= 1; ++by) {
             for (std::int64_t bx = -1; bx <= 1; ++bx) {
@@ -81,6 +83,7 @@ public:
                 blockAt((i >> kShift) + bx, (j >> kShift) + by, true)[y * kStride + x] = p;
             }
         }
+        return m_blocks.size() != blocks;
     }
 
     /// The blocks around one cell, looked up once for all candidates tried from a point there: a
@@ -267,12 +270,13 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
     SparseGrid grid(area, minDistance);
     std::vector<Point> points;
     std::vector<Point> active;
+    /// Returns whether the grid made a block for the point.
     const auto add = [&](Point p) {
         if (points.size() == most)
             throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
         active.push_back(p);
         points.push_back(p);
-        grid.put(p);
+        return grid.put(p);
     };
 
     const long double width = static_cast<long double>(area.maxX()) - area.minX();
@@ -311,9 +315,9 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
                 candidate.y >= area.minY() && candidate.y <= area.maxY() &&
                 near.roomFor(candidate, grid.column(candidate), grid.row(candidate)) &&
                 area.contains(candidate)) {
-                add(candidate);
-                // The point may have made a block where the empty one stood.
-                near = SparseGrid::Neighbourhood(grid, grid.column(from), grid.row(from));
+                // A block made for it may stand where the neighbourhood has the empty one.
+                if (add(candidate))
+                    near = SparseGrid::Neighbourhood(grid, grid.column(from), grid.row(from));
             }
         }
     }
