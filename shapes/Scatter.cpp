@@ -49,13 +49,28 @@ public:
     static constexpr std::int64_t kBlockCells = kStride * kStride;
     /// Cells between the bounding box and index 0, so that no neighbour's index is negative.
     static constexpr std::int64_t kMargin = 8;
+    /// The most blocks a table of the bounding box may have: 8 MiB of it.
+    static constexpr long double kMostTableBlocks = 1 << 20;
 
     SparseGrid(const Area& area, double minDistance)
         : m_minX(area.minX()), m_minY(area.minY()),
           m_perCell(static_cast<double>(std::sqrt(2.0L) / minDistance * (1 + 0x1p-30L))),
           m_limit(minDistance * minDistance), m_empty(kBlockCells, nanPoint())
     {
-        m_slots.assign(1024, Slot{kNoKey, nullptr});
+        // Where the bounding box's blocks are few, as in any area that is not a long thin strip
+        // across the map, they are found in a table of them all rather than by hash. The table
+        // reaches one block beyond the neighbourhoods of the box's cells on every side.
+        const long double columns =
+            (kMargin + (static_cast<long double>(area.maxX()) - m_minX) * m_perCell) / kSide + 3;
+        const long double rows =
+            (kMargin + (static_cast<long double>(area.maxY()) - m_minY) * m_perCell) / kSide + 3;
+        if (columns * rows <= kMostTableBlocks) {
+            m_tableColumns = static_cast<std::int64_t>(columns);
+            m_table.assign(static_cast<std::size_t>(m_tableColumns * static_cast<std::int64_t>(rows)),
+                           nullptr);
+        } else {
+            m_slots.assign(1024, Slot{kNoKey, nullptr});
+        }
     }
 
     /// The cell of a point of the bounding box.
@@ -100,13 +115,15 @@ public:
 
         /// True when no point lies closer than minDistance to p, whose cell is (i, j). The
         /// nearest cells come first, where a point that is too close is most often found; the
-        /// corners of the 5 x 5 block are too far.
+        /// corners of the 5 x 5 block last, which only a point a hair closer than minDistance
+        /// can be in, the cells being a hair narrower than minDistance / sqrt(2).
         bool roomFor(Point p, std::int64_t i, std::int64_t j) const
         {
             static constexpr std::int64_t kOffsets[][2] = {
-                {0, 0},  {-1, 0}, {1, 0},   {0, -1}, {0, 1},   {-1, -1}, {1, -1},
-                {-1, 1}, {1, 1},  {-2, 0},  {2, 0},  {0, -2},  {0, 2},   {-2, -1},
-                {2, -1}, {-2, 1}, {2, 1},   {-1, -2}, {1, -2}, {-1, 2},  {1, 2}};
+                {0, 0},   {-1, 0}, {1, 0},  {0, -1},  {0, 1},  {-1, -1}, {1, -1},
+                {-1, 1},  {1, 1},  {-2, 0}, {2, 0},   {0, -2}, {0, 2},   {-2, -1},
+                {2, -1},  {-2, 1}, {2, 1},  {-1, -2}, {1, -2}, {-1, 2},  {1, 2},
+                {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
             static constexpr auto kSteps = [] {
                 std::array<std::int64_t, std::size(kOffsets)> steps{};
                 for (std::size_t k = 0; k < steps.size(); ++k)
@@ -156,27 +173,42 @@ private:
     /// made when `make` is set.
     Point* blockAt(std::int64_t x, std::int64_t y, bool make)
     {
+        Point** block = m_table.empty() ? slotOf(x, y, make) : &m_table[y * m_tableColumns + x];
+        if (!block)
+            return m_empty.data();
+        if (!*block) {
+            if (!make)
+                return m_empty.data();
+            // Each block on its own, so that none moves when another is made.
+            m_blocks.push_back(std::make_unique_for_overwrite<Point[]>(kBlockCells));
+            std::fill_n(m_blocks.back().get(), kBlockCells, nanPoint());
+            *block = m_blocks.back().get();
+        }
+        return *block;
+    }
+
+    /// The hash's slot for the block at (x, y), made when `make` is set; none when the block
+    /// has none and is not to be made.
+    Point** slotOf(std::int64_t x, std::int64_t y, bool make)
+    {
         const std::uint64_t key =
             (static_cast<std::uint64_t>(x) << 32) | static_cast<std::uint64_t>(y);
-        std::size_t mask = m_slots.size() - 1;
+        const std::size_t mask = m_slots.size() - 1;
         std::size_t at = hash(key) & mask;
         while (m_slots[at].key != key) {
             if (m_slots[at].key == kNoKey) {
                 if (!make)
-                    return m_empty.data();
+                    return nullptr;
                 if (2 * (m_blocks.size() + 1) > m_slots.size()) {
                     grow();
-                    return blockAt(x, y, make);
+                    return slotOf(x, y, make);
                 }
-                // Each block on its own, so that none moves when another is made.
-                m_blocks.push_back(std::make_unique_for_overwrite<Point[]>(kBlockCells));
-                std::fill_n(m_blocks.back().get(), kBlockCells, nanPoint());
-                m_slots[at] = {key, m_blocks.back().get()};
+                m_slots[at] = {key, nullptr};
                 break;
             }
             at = (at + 1) & mask;
         }
-        return m_slots[at].block;
+        return &m_slots[at].block;
     }
 
     void grow()
@@ -201,7 +233,9 @@ private:
     double m_perCell;
     double m_limit;
     std::vector<Point> m_empty;
-    std::vector<Slot> m_slots;
+    std::vector<Point*> m_table; ///< by block row and column, where the box allows
+    std::int64_t m_tableColumns = 0;
+    std::vector<Slot> m_slots; ///< by hash, where it does not
     std::vector<std::unique_ptr<Point[]>> m_blocks;
 };
 
