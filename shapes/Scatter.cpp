@@ -11,9 +11,9 @@ namespace vondrel {
 namespace {
 
 /// Candidates tried around an active point before it is retired. Spread evenly over the turn,
-/// 12 leave as little room as Bridson's 30 drawn at random (fewer than 0.3 % of the area's
-/// points further than the minimum distance from every object), in less time.
-constexpr int kTries = 16;
+/// 12 leave about 0.3 % of the area further than the minimum distance from every object; 16
+/// leave 0.15 % and take a quarter longer.
+constexpr int kTries = 12;
 /// Tries to find the first point in the area's bounding box.
 constexpr int kFirstPointTries = 1'000'000;
 /// The most points a count's pool may hold: the pool is thinned to the count, so it may exceed
@@ -26,9 +26,9 @@ constexpr long double kPoolPerObject = 16;
 /// The most objects a pool is made for, when the count is large: twice the most one command
 /// places, so that the pool still holds any count.
 constexpr long double kMaxPoolTarget = 2.0L * kMaxShapeObjects;
-/// Objects per minimum distance squared that a set over a wide area holds (0.59 to 0.62 as
+/// Objects per minimum distance squared that a set over a wide area holds (0.59 to 0.60 as
 /// measured), to size a pool; a wrong guess costs time, never objects.
-constexpr long double kObjectsPerSquare = 0.61L;
+constexpr long double kObjectsPerSquare = 0.59L;
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
@@ -246,7 +246,7 @@ private:
 /// come from a table of kDirections evenly spread ones, worked out by the compiler from series
 /// rather than by the system's sine and cosine, whose last bit may differ from one library to
 /// another; every heading of the table is as likely to start as any other.
-constexpr int kTurns = 240;
+constexpr int kTurns = 320;
 constexpr int kDirections = kTries * kTurns;
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
