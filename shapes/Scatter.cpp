@@ -52,11 +52,19 @@ public:
     /// The most blocks a table of the bounding box may have: 8 MiB of it.
     static constexpr long double kMostTableBlocks = 1 << 20;
 
+    struct Block {
+        Point cells[kBlockCells];
+        /// Its own cells lie wholly inside the area, clear of the edges: a point there needs
+        /// no test against the area's rings.
+        bool inside = false;
+    };
+
     SparseGrid(const Area& area, double minDistance)
-        : m_minX(area.minX()), m_minY(area.minY()),
+        : m_area(area), m_minX(area.minX()), m_minY(area.minY()),
           m_perCell(static_cast<double>(std::sqrt(2.0L) / minDistance * (1 + 0x1p-30L))),
-          m_limit(minDistance * minDistance), m_empty(kBlockCells, nanPoint())
+          m_limit(minDistance * minDistance)
     {
+        std::fill_n(m_empty.cells, kBlockCells, nanPoint());
         // Where the bounding box's blocks are few, as in any area that is not a long thin strip
         // across the map, they are found in a table of them all rather than by hash. The table
         // reaches one block beyond the neighbourhoods of the box's cells on every side.
@@ -95,7 +103,7 @@ public:
                 const std::int64_t y = (j & kMask) - by * kSide + kApron;
                 if (x < 0 || x >= kStride || y < 0 || y >= kStride)
                     continue;
-                blockAt((i >> kShift) + bx, (j >> kShift) + by, true)[y * kStride + x] = p;
+                blockAt((i >> kShift) + bx, (j >> kShift) + by, true)->cells[y * kStride + x] = p;
             }
         }
         return m_blocks.size() != blocks;
@@ -111,6 +119,12 @@ public:
             for (int dy = 0; dy < 2; ++dy)
                 for (int dx = 0; dx < 2; ++dx)
                     m_blocks[dy][dx] = grid.blockAt(m_column + dx, m_row + dy, false);
+        }
+
+        /// Whether the cell (i, j) lies wholly inside the area.
+        bool inside(std::int64_t i, std::int64_t j) const
+        {
+            return m_blocks[(j >> kShift) - m_row][(i >> kShift) - m_column]->inside;
         }
 
         /// True when no point lies closer than minDistance to p, whose cell is (i, j). The
@@ -130,8 +144,9 @@ public:
                     steps[k] = kOffsets[k][1] * kStride + kOffsets[k][0];
                 return steps;
             }();
-            const Point* block = m_blocks[(j >> kShift) - m_row][(i >> kShift) - m_column];
-            const Point* centre = block + ((j & kMask) + kApron) * kStride + (i & kMask) + kApron;
+            const Block* block = m_blocks[(j >> kShift) - m_row][(i >> kShift) - m_column];
+            const Point* centre =
+                block->cells + ((j & kMask) + kApron) * kStride + (i & kMask) + kApron;
             for (const std::int64_t step : kSteps) {
                 const Point& q = centre[step];
                 const double dx = q.x - p.x;
@@ -146,14 +161,14 @@ public:
         std::int64_t m_column;
         std::int64_t m_row;
         double m_limit;
-        const Point* m_blocks[2][2];
+        const Block* m_blocks[2][2];
     };
 
 private:
     static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
     struct Slot {
         std::uint64_t key;
-        Point* block;
+        Block* block;
     };
 
     static Point nanPoint()
@@ -171,25 +186,74 @@ private:
 
     /// The block at block coordinates (x, y); one not made yet is the shared empty one, or is
     /// made when `make` is set.
-    Point* blockAt(std::int64_t x, std::int64_t y, bool make)
+    Block* blockAt(std::int64_t x, std::int64_t y, bool make)
     {
-        Point** block = m_table.empty() ? slotOf(x, y, make) : &m_table[y * m_tableColumns + x];
+        Block** block = m_table.empty() ? slotOf(x, y, make) : &m_table[y * m_tableColumns + x];
         if (!block)
-            return m_empty.data();
+            return &m_empty;
         if (!*block) {
             if (!make)
-                return m_empty.data();
+                return &m_empty;
             // Each block on its own, so that none moves when another is made.
-            m_blocks.push_back(std::make_unique_for_overwrite<Point[]>(kBlockCells));
-            std::fill_n(m_blocks.back().get(), kBlockCells, nanPoint());
+            m_blocks.push_back(std::make_unique_for_overwrite<Block>());
+            std::fill_n(m_blocks.back()->cells, kBlockCells, nanPoint());
+            m_blocks.back()->inside = wholeInside(x, y);
             *block = m_blocks.back().get();
         }
         return *block;
     }
 
+    /// Whether the cells of the block at (x, y) lie wholly inside the area: its corners are,
+    /// and none of the rings' edges comes within a quarter of a cell of it.
+    bool wholeInside(std::int64_t x, std::int64_t y) const
+    {
+        const double cell = 1 / m_perCell;
+        const double margin = cell / 4;
+        const double left = m_minX + static_cast<double>(x * kSide - kMargin) * cell - margin;
+        const double bottom = m_minY + static_cast<double>(y * kSide - kMargin) * cell - margin;
+        const double right = left + static_cast<double>(kSide) * cell + 2 * margin;
+        const double top = bottom + static_cast<double>(kSide) * cell + 2 * margin;
+        for (const Point corner : {Point{left, bottom}, Point{right, bottom}, Point{left, top},
+                                   Point{right, top}})
+            if (!m_area.contains(corner))
+                return false;
+        for (const Ring& ring : m_area.rings())
+            for (std::size_t k = 0; k < ring.size(); ++k)
+                if (touchesBox(ring[k], ring[(k + 1) % ring.size()], left, bottom, right, top))
+                    return false;
+        return true;
+    }
+
+    /// Whether the segment from a to b meets the box (Liang and Barsky's clipping); a segment
+    /// too long for the double range is taken to.
+    static bool touchesBox(Point a, Point b, double left, double bottom, double right, double top)
+    {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        if (!std::isfinite(dx) || !std::isfinite(dy))
+            return true;
+        const double steps[] = {-dx, dx, -dy, dy};
+        const double room[] = {a.x - left, right - a.x, a.y - bottom, top - a.y};
+        double enter = 0, leave = 1;
+        for (int k = 0; k < 4; ++k) {
+            if (steps[k] == 0) {
+                if (room[k] < 0)
+                    return false;
+                continue;
+            }
+            const double t = room[k] / steps[k];
+            if (steps[k] < 0)
+                enter = std::max(enter, t);
+            else
+                leave = std::min(leave, t);
+            if (enter > leave)
+                return false;
+        }
+        return true;
+    }
+
     /// The hash's slot for the block at (x, y), made when `make` is set; none when the block
     /// has none and is not to be made.
-    Point** slotOf(std::int64_t x, std::int64_t y, bool make)
+    Block** slotOf(std::int64_t x, std::int64_t y, bool make)
     {
         const std::uint64_t key =
             (static_cast<std::uint64_t>(x) << 32) | static_cast<std::uint64_t>(y);
@@ -226,17 +290,18 @@ private:
         }
     }
 
+    const Area& m_area;
     double m_minX;
     double m_minY;
     /// Cells per unit: a cell a hair narrower than minDistance / sqrt(2), so that rounding can
     /// never put two points in one.
     double m_perCell;
     double m_limit;
-    std::vector<Point> m_empty;
-    std::vector<Point*> m_table; ///< by block row and column, where the box allows
+    Block m_empty;
+    std::vector<Block*> m_table; ///< by block row and column, where the box allows
     std::int64_t m_tableColumns = 0;
     std::vector<Slot> m_slots; ///< by hash, where it does not
-    std::vector<std::unique_ptr<Point[]>> m_blocks;
+    std::vector<std::unique_ptr<Block>> m_blocks;
 };
 
 /// Candidates of one active point stand at a distance drawn in [minDistance, 2 minDistance), as
@@ -345,10 +410,12 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
             const double radius = nearest * (1 + random.nextUnit());
             const Point candidate{from.x + unit.x * radius, from.y + unit.y * radius};
             // The box first: the grid's cells are numbered from its corner.
-            if (candidate.x >= area.minX() && candidate.x <= area.maxX() &&
-                candidate.y >= area.minY() && candidate.y <= area.maxY() &&
-                near.roomFor(candidate, grid.column(candidate), grid.row(candidate)) &&
-                area.contains(candidate)) {
+            if (!(candidate.x >= area.minX() && candidate.x <= area.maxX() &&
+                  candidate.y >= area.minY() && candidate.y <= area.maxY()))
+                continue;
+            const std::int64_t i = grid.column(candidate), j = grid.row(candidate);
+            if (near.roomFor(candidate, i, j) &&
+                (near.inside(i, j) || area.contains(candidate))) {
                 // A block made for it may stand where the neighbourhood has the empty one.
                 if (add(candidate))
                     near = SparseGrid::Neighbourhood(grid, grid.column(from), grid.row(from));
