@@ -32,13 +32,14 @@ constexpr long double kObjectsPerSquare = 0.59L;
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
-/// Points kept in cells of side minDistance / sqrt(2), so that a cell holds at most one point and
-/// a point's neighbours closer than minDistance lie within two cells of its own. Cells come in
-/// square blocks made when a point first lands in or next to them, found through a hash of their
-/// place: the memory follows the points, not the area's bounding box, so a long thin strip drawn
-/// across the map costs what its size does. Each block also keeps a copy of the two cells all
-/// round it, so that a cell's neighbours are always in its own block, at fixed steps. An empty
-/// cell holds NaN, which no distance test passes, so the test needs no branch.
+/// Points kept in cells a hair narrower than minDistance / sqrt(2), so that a cell holds at most
+/// one point and a point's neighbours closer than minDistance lie within two cells of its own.
+/// Cells come in square blocks made when a point first lands in or next to them, found in a
+/// table of the bounding box's blocks where it has few, and by a hash of their place where it has
+/// many: the memory follows the points, not the box, so a long thin strip drawn across the map
+/// costs what its size does. Each block also keeps a copy of the two cells all round it, so that
+/// a cell's neighbours are always in its own block, at fixed steps. An empty cell holds NaN,
+/// which no distance test passes, so the test needs no branch.
 class SparseGrid {
 public:
     static constexpr int kShift = 4;
