@@ -370,6 +370,12 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
     SparseGrid grid(area, minDistance);
     std::vector<Point> points;
     std::vector<Point> active;
+    // What a wide area holds, or a thin strip along its length: room enough to make the set
+    // without moving it as it grows, and never more than the bound.
+    const long double expected =
+        kObjectsPerSquare * area.size() / (static_cast<long double>(minDistance) * minDistance) +
+        2 * span / minDistance;
+    points.reserve(static_cast<std::size_t>(std::min(expected * 1.1L, static_cast<long double>(most))));
     /// Returns whether the grid made a block for the point.
     const auto add = [&](Point p) {
         if (points.size() == most)
