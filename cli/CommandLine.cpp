@@ -10,15 +10,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -222,8 +222,9 @@ bool isMistypedCommand(const char* word)
 /// other.
 qsizetype editDistance(const QString& a, const QString& b)
 {
-    std::vector<std::vector<qsizetype>> d(static_cast<std::size_t>(a.size() + 1),
-                                          std::vector<qsizetype>(static_cast<std::size_t>(b.size() + 1)));
+    std::vector<std::vector<qsizetype>> d(
+        static_cast<std::size_t>(a.size() + 1),
+        std::vector<qsizetype>(static_cast<std::size_t>(b.size() + 1)));
     for (qsizetype i = 0; i <= a.size(); ++i)
         for (qsizetype j = 0; j <= b.size(); ++j) {
             auto& cell = d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];

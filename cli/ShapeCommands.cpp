@@ -125,7 +125,8 @@ void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
         placed = placeScatter(scatter, names, random, separator, sink);
     });
     if (scatter.count && placed < static_cast<std::uint64_t>(*scatter.count) && request.warn)
-        request.warn("--count", shortfallMessage(placed, static_cast<std::uint64_t>(*scatter.count)));
+        request.warn("--count",
+                     shortfallMessage(placed, static_cast<std::uint64_t>(*scatter.count)));
 }
 
 } // namespace vondrel

@@ -13,7 +13,8 @@ std::vector<OptionSpec> withShared(std::vector<OptionSpec> own)
 }
 
 const OptionSpec kPoint{{"point"}, "X:Y", "a point (repeatable, in order)"};
-const OptionSpec kPoints{{"points"}, "FILE", "read the points from a points file instead; - is standard input"};
+const OptionSpec kPoints{
+    {"points"}, "FILE", "read the points from a points file instead; - is standard input"};
 const OptionSpec kDisplace{{"displace"}, "TEXT", "move X and Y each at random by up to TEXT / 2"};
 const OptionSpec kAngle{{"angle"}, "TEXT", "the angle in degrees (default \"0\")"};
 const OptionSpec kAngleRandom{{"angle-random"}, "MIN:MAX", "add a random angle in [MIN, MAX)"};

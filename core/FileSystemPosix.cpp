@@ -72,15 +72,16 @@ File File::createForWriting(const std::string& path)
 {
     // Without O_NONBLOCK the open of a pipe would wait for a reader; only a regular file is
     // written, as only one is read.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     struct stat status {};
     const auto refuseOther = [&path] {
         throw InOutError(fileErrorMessage(EACCES, path), "not a regular file");
     };
     if (fd < 0) {
         const int error = errno;
-        if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+            !S_ISDIR(status.st_mode))
             refuseOther();
         if (error == ENOENT && folderOfPathMissing(path))
             throw InOutError(fileErrorMessage(static_cast<std::uint32_t>(error), path),

@@ -226,7 +226,7 @@ Area::Area(std::vector<Ring> rings, const HoleName& holeName) : m_rings(std::mov
     long double size = 0;
     for (std::size_t i = 0; i < m_rings.size(); ++i) {
         const Ring& ring = m_rings[i];
-        const std::string which = i == 0   ? std::string("The area's outline")
+        const std::string which = i == 0     ? std::string("The area's outline")
                                   : holeName ? holeName(i)
                                              : "Hole " + std::to_string(i);
         if (ring.size() < 3)

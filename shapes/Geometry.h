@@ -10,8 +10,8 @@
 #include "core/Errors.h"
 
 #include <cstddef>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 

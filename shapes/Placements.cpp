@@ -228,8 +228,8 @@ std::string emptyNamesMessage()
 }
 
 std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
-                  PlacementRandom& random, std::string_view decimalSeparator,
-                  const ShapeLineSink& sink)
+                           PlacementRandom& random, std::string_view decimalSeparator,
+                           const ShapeLineSink& sink)
 {
     const Area area(request.rings, request.holeName);
     if (!(request.minDistance > 0))

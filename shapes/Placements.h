@@ -108,8 +108,8 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
 /// that stops at the bound writes nothing. Returns how many objects it placed: fewer than the
 /// count asked for where the area holds no more.
 std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
-                  PlacementRandom& random, std::string_view decimalSeparator,
-                  const ShapeLineSink& sink);
+                           PlacementRandom& random, std::string_view decimalSeparator,
+                           const ShapeLineSink& sink);
 
 /// "Only 6 of 100 objects fit.": what a scatter says when it holds fewer than asked for.
 std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked);

@@ -39,7 +39,7 @@ enum class PointsKind { path, closedPath, area };
 struct PointsShape {
     std::vector<Ring> rings;
     std::vector<std::vector<std::size_t>> lines; ///< the line of each point of each ring
-    std::optional<PointsKind> kind; ///< none when the file does not say
+    std::optional<PointsKind> kind;              ///< none when the file does not say
 };
 
 /// The rings of the file in order, none of them empty.

@@ -75,8 +75,9 @@ public:
             (kMargin + (static_cast<long double>(area.maxY()) - m_minY) * m_perCell) / kSide + 3;
         if (columns * rows <= kMostTableBlocks) {
             m_tableColumns = static_cast<std::int64_t>(columns);
-            m_table.assign(static_cast<std::size_t>(m_tableColumns * static_cast<std::int64_t>(rows)),
-                           nullptr);
+            m_table.assign(
+                static_cast<std::size_t>(m_tableColumns * static_cast<std::int64_t>(rows)),
+                nullptr);
         } else {
             m_slots.assign(1024, Slot{kNoKey, nullptr});
         }
@@ -135,10 +136,9 @@ public:
         bool roomFor(Point p, std::int64_t i, std::int64_t j) const
         {
             static constexpr std::int64_t kOffsets[][2] = {
-                {0, 0},   {-1, 0}, {1, 0},  {0, -1},  {0, 1},  {-1, -1}, {1, -1},
-                {-1, 1},  {1, 1},  {-2, 0}, {2, 0},   {0, -2}, {0, 2},   {-2, -1},
-                {2, -1},  {-2, 1}, {2, 1},  {-1, -2}, {1, -2}, {-1, 2},  {1, 2},
-                {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+                {0, 0},  {-1, 0}, {1, 0},  {0, -1},  {0, 1},   {-1, -1}, {1, -1}, {-1, 1}, {1, 1},
+                {-2, 0}, {2, 0},  {0, -2}, {0, 2},   {-2, -1}, {2, -1},  {-2, 1}, {2, 1},  {-1, -2},
+                {1, -2}, {-1, 2}, {1, 2},  {-2, -2}, {2, -2},  {-2, 2},  {2, 2}};
             static constexpr auto kSteps = [] {
                 std::array<std::int64_t, std::size(kOffsets)> steps{};
                 for (std::size_t k = 0; k < steps.size(); ++k)
@@ -214,8 +214,8 @@ private:
         const double bottom = m_minY + static_cast<double>(y * kSide - kMargin) * cell - margin;
         const double right = left + static_cast<double>(kSide) * cell + 2 * margin;
         const double top = bottom + static_cast<double>(kSide) * cell + 2 * margin;
-        for (const Point corner : {Point{left, bottom}, Point{right, bottom}, Point{left, top},
-                                   Point{right, top}})
+        for (const Point corner :
+             {Point{left, bottom}, Point{right, bottom}, Point{left, top}, Point{right, top}})
             if (!m_area.contains(corner))
                 return false;
         for (const Ring& ring : m_area.rings())
@@ -375,7 +375,8 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
     const long double expected =
         kObjectsPerSquare * area.size() / (static_cast<long double>(minDistance) * minDistance) +
         2 * span / minDistance;
-    points.reserve(static_cast<std::size_t>(std::min(expected * 1.1L, static_cast<long double>(most))));
+    points.reserve(
+        static_cast<std::size_t>(std::min(expected * 1.1L, static_cast<long double>(most))));
     /// Returns whether the grid made a block for the point.
     const auto add = [&](Point p) {
         if (points.size() == most)
@@ -421,8 +422,7 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
                   candidate.y >= area.minY() && candidate.y <= area.maxY()))
                 continue;
             const std::int64_t i = grid.column(candidate), j = grid.row(candidate);
-            if (near.roomFor(candidate, i, j) &&
-                (near.inside(i, j) || area.contains(candidate))) {
+            if (near.roomFor(candidate, i, j) && (near.inside(i, j) || area.contains(candidate))) {
                 // A block made for it may stand where the neighbourhood has the empty one.
                 if (add(candidate))
                     near = SparseGrid::Neighbourhood(grid, grid.column(from), grid.row(from));

@@ -2,6 +2,7 @@
 
 #include "placement/CoordinateFormat.h"
 #include "shapes/Geometry.h"
+#include "shapes/Placements.h"
 
 namespace vondrel {
 
@@ -40,8 +41,7 @@ std::string shapeMeasure(const ShapeState& state, bool pathClosed, std::string_v
 
 std::string namesNote(std::span<const std::string> names)
 {
-    return names.empty() ? "The objects list is empty: each line ends in an empty name."
-                         : std::string();
+    return names.empty() ? emptyNamesMessage() : std::string();
 }
 
 } // namespace vondrel

@@ -119,9 +119,9 @@ ScatterRequest scatterRequestOf(const ScatterTexts& texts, std::vector<Ring> rin
     return scatter;
 }
 
-ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path,
-                        const ScatterTexts& scatter, std::span<const std::string> names,
-                        std::uint32_t seed, std::string_view separator, const Naming& naming)
+ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path, const ScatterTexts& scatter,
+                        std::span<const std::string> names, std::uint32_t seed,
+                        std::string_view separator, const Naming& naming)
 {
     ShapeLines result;
     const ShapeLineSink sink = [&result](std::string_view line) { result.lines += line; };

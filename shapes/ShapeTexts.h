@@ -69,8 +69,8 @@ struct ShapeLines {
     std::string lines;
     std::string note; ///< a shortfall to tell the user ("Only 6 of 100 objects fit."), or empty
 };
-ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path,
-                         const ScatterTexts& scatter, std::span<const std::string> names,
-                         std::uint32_t seed, std::string_view separator, const Naming& naming);
+ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path, const ScatterTexts& scatter,
+                        std::span<const std::string> names, std::uint32_t seed,
+                        std::string_view separator, const Naming& naming);
 
 } // namespace vondrel

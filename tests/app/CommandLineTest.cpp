@@ -620,8 +620,8 @@ TEST(CommandLine, PathPlacesAlongThePath)
 
 TEST(CommandLine, PathAndScatterErrors)
 {
-    const std::string tooMany =
-        "This path would place about 2,000,001 objects, more than the 1,000,000 one command may place.";
+    const std::string tooMany = "This path would place about 2,000,001 objects, more than the "
+                                "1,000,000 one command may place.";
     // clang-format off
     expectRuns({
         {{"path", "--point", "0:0", "--interval", "1"}, {}, failure("A path needs at least 2 points."), 1},
@@ -693,9 +693,8 @@ TEST_F(CommandLineFiles, PointsFilesAndScatter)
 
     // The hole stays empty, the same seed gives the same bytes, --count chooses from the whole
     // scatter and says so when fewer fit.
-    const std::vector<std::string> field = {"scatter", "--points", "field.txt", "--min-distance",
-                                            "3",       "--seed",   "11",        "--name",
-                                            "oak"};
+    const std::vector<std::string> field = {
+        "scatter", "--points", "field.txt", "--min-distance", "3", "--seed", "11", "--name", "oak"};
     const Outcome first = runVondrel(field, folder.string());
     const Outcome again = runVondrel(field, folder.string());
     ASSERT_EQ(first.status, 0) << first.err;
@@ -725,16 +724,17 @@ TEST_F(CommandLineFiles, PointsFilesAndScatter)
 TEST(CommandLine, ComputedAnglesStayBelowAWholeTurnAsWritten)
 {
     // The heading of this path is 359.99999943 degrees: two decimals would make it 360.00.
-    expectRuns({{{"path", "--point", "0:0", "--point", "10:-0.0001", "--interval", "5", "--angle-along",
-                  "--name", "p"},
-                 joined({obj("0.00", "0.00", "p"), obj("5.00", "0.00", "p"), obj("10.00", "0.00", "p")})},
-                {{"path", "--point", "0:0", "--point", "10:0", "--number", "2", "--angle-random",
-                  "359.999:359.9999", "--name", "p"},
-                 joined({obj("0.00", "0.00", "p"), obj("10.00", "0.00", "p")})},
-                // An angle as typed is written as typed, as the row writes it.
-                {{"path", "--point", "0:0", "--point", "10:0", "--number", "1", "--angle", "359.999",
-                  "--name", "p"},
-                 obj("0.00", "0.00", "p", "360.00")}});
+    expectRuns(
+        {{{"path", "--point", "0:0", "--point", "10:-0.0001", "--interval", "5", "--angle-along",
+           "--name", "p"},
+          joined({obj("0.00", "0.00", "p"), obj("5.00", "0.00", "p"), obj("10.00", "0.00", "p")})},
+         {{"path", "--point", "0:0", "--point", "10:0", "--number", "2", "--angle-random",
+           "359.999:359.9999", "--name", "p"},
+          joined({obj("0.00", "0.00", "p"), obj("10.00", "0.00", "p")})},
+         // An angle as typed is written as typed, as the row writes it.
+         {{"path", "--point", "0:0", "--point", "10:0", "--number", "1", "--angle", "359.999",
+           "--name", "p"},
+          obj("0.00", "0.00", "p", "360.00")}});
 }
 
 TEST_F(CommandLineFiles, WarningsAboutTheNames)
@@ -743,10 +743,12 @@ TEST_F(CommandLineFiles, WarningsAboutTheNames)
     const std::string lineEnds = "vondrel: lf.qvl: warning: line feeds without a carriage "
                                  "return: an objects list file needs CR LF line ends\n";
     const std::string& noNames = kNoNames;
-    const std::vector<std::string> path = {"path", "--point", "0:0", "--point", "10:0", "--number", "1"};
-    const std::vector<std::string> area = {"scatter", "--point", "0:0", "--point", "1:0",
-                                           "--point", "0:1", "--min-distance", "5"};
-    const auto with = [](std::vector<std::string> arguments, std::initializer_list<std::string> more) {
+    const std::vector<std::string> path = {"path", "--point",  "0:0", "--point",
+                                           "10:0", "--number", "1"};
+    const std::vector<std::string> area = {
+        "scatter", "--point", "0:0", "--point", "1:0", "--point", "0:1", "--min-distance", "5"};
+    const auto with = [](std::vector<std::string> arguments,
+                         std::initializer_list<std::string> more) {
         arguments.insert(arguments.end(), more);
         return arguments;
     };
@@ -761,8 +763,8 @@ TEST_F(CommandLineFiles, WarningsAboutTheNames)
     }, folder.string());
     // clang-format on
     for (const std::string& warning : {lineEnds, noNames}) {
-        const Outcome run =
-            runVondrel(warning == noNames ? area : with(area, {"--list", "lf.qvl"}), folder.string());
+        const Outcome run = runVondrel(warning == noNames ? area : with(area, {"--list", "lf.qvl"}),
+                                       folder.string());
         EXPECT_EQ(run.err, warning);
         EXPECT_EQ(run.status, 0);
     }
@@ -771,12 +773,14 @@ TEST_F(CommandLineFiles, WarningsAboutTheNames)
 TEST_F(CommandLineFiles, PointsFilesAsUsersWriteThem)
 {
     // Line feeds alone, a byte-order mark, and a file larger than the bound of one line.
-    std::string many = "\xEF\xBB\xBF" "0 0\n";
+    std::string many = "\xEF\xBB\xBF"
+                       "0 0\n";
     while (many.size() <= (std::size_t{16} << 20))
         many += "5 0\n";
     many += "10 0\n";
     write(pathOf("many.txt"), many);
-    write(pathOf("bom.txt"), "\xEF\xBB\xBF" "0 0\r\n4 0\r\n");
+    write(pathOf("bom.txt"), "\xEF\xBB\xBF"
+                             "0 0\r\n4 0\r\n");
     write(pathOf("long.txt"), "0 0\n" + std::string(5000, ' ') + "1 0\n");
     write(pathOf("overflow.txt"), "0 0\n1.7e308 0\n-1.7e308 0\n");
     write(pathOf("huge.txt"), "0 0\n1e308 0\n1e308 1e308\n0 1e308\n");
@@ -801,8 +805,8 @@ TEST_F(CommandLineFiles, PointsFilesAsUsersWriteThem)
          failure("crossing.txt: The points file's ring 2 (a hole) is not inside the area."), 1},
     }, folder.string());
     // clang-format on
-    const Outcome run = runVondrelWithInput({"path", "--points", "-", "--number", "2", "--name", "p"},
-                                            pathOf("input"));
+    const Outcome run = runVondrelWithInput(
+        {"path", "--points", "-", "--number", "2", "--name", "p"}, pathOf("input"));
     EXPECT_EQ(run.out, joined({obj("0.00", "0.00", "p"), obj("4.00", "0.00", "p")}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
@@ -815,18 +819,22 @@ TEST_F(CommandLineFiles, FileNamesReachTheSystemByteForByte)
     const std::string output = "o\xE9\xFF.txt";
     write(pathOf(points), "0 0\n4 0\n");
     write(pathOf(list), "1\r\npine\r\n");
-    expectRuns({{{"path", "--points", points, "--number", "2", "--list", list, "--output", output}, ""},
-                {{"path", "--points", "x" + points, "--number", "2"}, {},
-                 failure("x" + points + ": File not found."), 1}},
-               folder.string());
-    EXPECT_EQ(read(pathOf(output)), joined({obj("0.00", "0.00", "pine"), obj("4.00", "0.00", "pine")}));
+    expectRuns(
+        {{{"path", "--points", points, "--number", "2", "--list", list, "--output", output}, ""},
+         {{"path", "--points", "x" + points, "--number", "2"},
+          {},
+          failure("x" + points + ": File not found."),
+          1}},
+        folder.string());
+    EXPECT_EQ(read(pathOf(output)),
+              joined({obj("0.00", "0.00", "pine"), obj("4.00", "0.00", "pine")}));
 }
 
 TEST_F(CommandLineFiles, MessagesNameTheirSubjectAndCause)
 {
     ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
-    const std::vector<std::string> line = {"path", "--point", "0:0", "--point", "1:0", "--number", "1",
-                                           "--name", "p"};
+    const std::vector<std::string> line = {"path",     "--point", "0:0",    "--point", "1:0",
+                                           "--number", "1",       "--name", "p"};
     const auto with = [&line](std::initializer_list<std::string> more) {
         std::vector<std::string> arguments = line;
         arguments.insert(arguments.end(), more);

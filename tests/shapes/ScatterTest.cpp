@@ -210,8 +210,8 @@ TEST(ScatterPoints, ThinStripsCostTheirSizeNotTheirBox)
         const std::vector<Point> points = scatterPoints(strip, 2, {}, random);
         // About 0.6 objects per minimum distance squared, as over a wide area.
         EXPECT_GT(static_cast<double>(points.size()), 0.4 * strip.size() / 4);
-        EXPECT_TRUE(std::all_of(points.begin(), points.end(),
-                                [&](Point p) { return strip.contains(p); }));
+        EXPECT_TRUE(
+            std::all_of(points.begin(), points.end(), [&](Point p) { return strip.contains(p); }));
     }
     if (kPeakMemoryMeaningful) {
         EXPECT_LT(peakResidentBytes(), 200u << 20);

@@ -60,7 +60,7 @@ TEST(ShapeStatus, HintsAndTheEmptyNamesNote)
     EXPECT_EQ(drawingHint(shape(ShapeKind::area, {kSquare}), std::nullopt),
               "Drag a point to move it; click between two points to insert one");
 
-    EXPECT_EQ(namesNote({}), "The objects list is empty: each line ends in an empty name.");
+    EXPECT_EQ(namesNote({}), "The objects list is empty: every line ends in an empty name.");
     const std::vector<std::string> names{"pine"};
     EXPECT_EQ(namesNote(names), "");
     // An empty name in the list is the user's own choice.

@@ -193,7 +193,8 @@ TEST(ShapeTexts, LinesOfShapeAreThoseOfThePlacements)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(linesOfShape(c.shape, path, scatter, kNames, 77, ",", labelled).lines, c.expected);
+        EXPECT_EQ(linesOfShape(c.shape, path, scatter, kNames, 77, ",", labelled).lines,
+                  c.expected);
     }
     // The lines differ with the seed, the path's own settings and the shape's points, so the
     // table above compares something that each of them shows in.
@@ -205,7 +206,8 @@ TEST(ShapeTexts, LinesOfShapeAreThoseOfThePlacements)
               pathLines(pathRequestOf(closed, line, ",", labelled), kNames, 77));
     EXPECT_NE(linesOfShape(drawnPath, closed, scatter, kNames, 77, ",", labelled).lines,
               linesOfShape(drawnPath, path, scatter, kNames, 77, ",", labelled).lines);
-    const std::string lines = linesOfShape(drawnPath, path, scatter, kNames, 77, ",", labelled).lines;
+    const std::string lines =
+        linesOfShape(drawnPath, path, scatter, kNames, 77, ",", labelled).lines;
     EXPECT_EQ(lines.substr(0, 6), "obj 3 ");
     EXPECT_EQ(lines.substr(lines.size() - 2), "\r\n");
 }
@@ -216,8 +218,8 @@ TEST(ShapeTexts, LinesOfShapeErrors)
     path.offset = "far";
     ScatterTexts scatter = scatterTexts();
     const ShapeState line = shapeOf(ShapeKind::path, {{{0, 0}, {5, 0}}}, false);
-    EXPECT_THROW_MSG(linesOfShape(line, path, scatter, kNames, 1, ",", labelled).lines, ConversionError,
-                     "offset: 'far' is not a valid floating point value");
+    EXPECT_THROW_MSG(linesOfShape(line, path, scatter, kNames, 1, ",", labelled).lines,
+                     ConversionError, "offset: 'far' is not a valid floating point value");
     path.offset = "6";
     EXPECT_THROW_MSG(linesOfShape(line, path, scatter, kNames, 1, ",", labelled).lines, ShapeError,
                      "Offset is past the path's end");
@@ -230,7 +232,8 @@ TEST(ShapeTexts, LinesOfShapeErrors)
                      ShapeError, "Minimum distance must be above 0");
     // A finished path that lost its points is refused, not silently empty.
     EXPECT_THROW_MSG(linesOfShape(shapeOf(ShapeKind::path, {{{0, 0}}}, false), pathTexts(), scatter,
-                                  kNames, 1, ",", labelled).lines,
+                                  kNames, 1, ",", labelled)
+                         .lines,
                      ShapeError, "A path needs at least 2 points");
 }
 

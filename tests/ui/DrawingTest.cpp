@@ -647,7 +647,7 @@ private slots:
         QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
         waitForGhost();
         QVERIFY2(info()->text().contains("Length 10.00"), qPrintable(info()->text()));
-        const QString empty = "The objects list is empty: each line ends in an empty name.";
+        const QString empty = "The objects list is empty: every line ends in an empty name.";
         QVERIFY(info()->text().contains(empty));
         preview->settings()->closed->setChecked(true);
         QVERIFY2(info()->text().contains("Length 20.00"), qPrintable(info()->text()));
