@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace vondrel {
 namespace {
@@ -55,6 +58,8 @@ public:
 
     struct Block {
         Point cells[kBlockCells];
+        std::int64_t x = 0; ///< its place among the blocks
+        std::int64_t y = 0;
         /// Its own cells lie wholly inside the area, clear of the edges: a point there needs
         /// no test against the area's rings.
         bool inside = false;
@@ -198,11 +203,35 @@ private:
             // Each block on its own, so that none moves when another is made.
             m_blocks.push_back(std::make_unique_for_overwrite<Block>());
             std::fill_n(m_blocks.back()->cells, kBlockCells, nanPoint());
+            m_blocks.back()->x = x;
+            m_blocks.back()->y = y;
             m_blocks.back()->inside = wholeInside(x, y);
             *block = m_blocks.back().get();
         }
         return *block;
     }
+
+public:
+    /// Takes in the points of another grid over the same area: its blocks where this one has
+    /// none, and their points where it has.
+    void absorb(SparseGrid&& other)
+    {
+        for (std::unique_ptr<Block>& block : other.m_blocks) {
+            Block** place = m_table.empty() ? slotOf(block->x, block->y, true)
+                                            : &m_table[block->y * m_tableColumns + block->x];
+            if (!*place) {
+                *place = block.get();
+                m_blocks.push_back(std::move(block));
+                continue;
+            }
+            for (std::int64_t k = 0; k < kBlockCells; ++k)
+                if (!std::isnan(block->cells[k].x))
+                    (*place)->cells[k] = block->cells[k];
+        }
+        other.m_blocks.clear();
+    }
+
+private:
 
     /// Whether the cells of the block at (x, y) lie wholly inside the area: its corners are,
     /// and none of the rings' edges comes within a quarter of a cell of it.
@@ -353,6 +382,125 @@ constexpr Directions kDirectionTable = makeDirections();
 
 /// A set over the whole area with no two points closer than minDistance and no room left for
 /// one more, stopped past `most` points.
+/// Expected objects above which a set is made as two halves side by side, each on a thread of
+/// its own, and then the seam between them: a million objects in half the time on two cores. The
+/// objects do not depend on how many cores there are.
+constexpr long double kSplitAbove = 50'000;
+
+/// A 32-bit value stirred (Murmur3's finaliser), so that generators seeded with the stirred
+/// draws of one generator run far apart on its one cycle rather than a step behind each other.
+std::uint32_t stirred(std::uint32_t value)
+{
+    value ^= value >> 16;
+    value *= 0x85ebca6bu;
+    value ^= value >> 13;
+    value *= 0xc2b2ae35u;
+    return value ^ (value >> 16);
+}
+
+/// One set grown by Bridson's method over its own grid.
+class Growth {
+public:
+    Growth(const Area& area, double minDistance, std::uint64_t most)
+        : m_area(area), m_grid(area, minDistance), m_minDistance(minDistance), m_most(most)
+    {
+    }
+
+    std::vector<Point>& points() { return m_points; }
+
+    void reserve(long double expected)
+    {
+        m_points.reserve(static_cast<std::size_t>(
+            std::min(expected * 1.1L, static_cast<long double>(m_most))));
+    }
+
+    /// Returns whether the grid made a block for the point.
+    bool add(Point p)
+    {
+        if (m_points.size() == m_most)
+            throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
+        m_active.push_back(p);
+        m_points.push_back(p);
+        return m_grid.put(p);
+    }
+
+    void activate(Point p) { m_active.push_back(p); }
+
+    /// Takes in another growth's points over the same area, after its own, none of them active.
+    void absorb(Growth&& other)
+    {
+        if (m_points.size() + other.m_points.size() > m_most)
+            throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
+        m_points.insert(m_points.end(), other.m_points.begin(), other.m_points.end());
+        m_grid.absorb(std::move(other.m_grid));
+    }
+
+    /// A first point drawn in the part of the bounding box from `left` to `right`.
+    void seed(double left, double right, PlacementRandom& random)
+    {
+        const long double width = static_cast<long double>(right) - left;
+        const long double height = static_cast<long double>(m_area.maxY()) - m_area.minY();
+        for (int tries = 0; tries < kFirstPointTries; ++tries) {
+            const Point p{static_cast<double>(left + random.nextFraction() * width),
+                          static_cast<double>(m_area.minY() + random.nextFraction() * height)};
+            if (p.x >= left && p.x <= right && m_area.contains(p)) {
+                add(p);
+                return;
+            }
+        }
+    }
+
+    /// Grows from the active points until none is left, keeping to x in [left, right].
+    ///
+    /// The active point is drawn at random rather than the newest: growing from the newest lays
+    /// the set out in rows. Every candidate around it with room is kept, and then it is done
+    /// with: one visit a point rather than one for each neighbour it gains and one more to find
+    /// it has no room left.
+    void grow(double left, double right, PlacementRandom& random)
+    {
+        left = std::max(left, m_area.minX());
+        right = std::min(right, m_area.maxX());
+        // Just outside: a candidate's distance must not round below minDistance.
+        const double nearest = m_minDistance * (1 + 0x1p-20);
+        while (!m_active.empty()) {
+            const std::uint32_t pick =
+                random.nextIndex(static_cast<std::uint32_t>(m_active.size()));
+            const Point from = m_active[pick];
+            m_active[pick] = m_active.back();
+            m_active.pop_back();
+            const std::uint32_t heading = random.nextIndex(kDirections);
+            SparseGrid::Neighbourhood near(m_grid, m_grid.column(from), m_grid.row(from));
+            for (std::uint32_t tries = 0; tries < kTries; ++tries) {
+                const Point unit = kDirectionTable.unit[(heading + tries * kTurns) % kDirections];
+                const double radius = nearest * (1 + random.nextUnit());
+                const Point candidate{from.x + unit.x * radius, from.y + unit.y * radius};
+                // The box first: the grid's cells are numbered from its corner.
+                if (!(candidate.x >= left && candidate.x <= right &&
+                      candidate.y >= m_area.minY() && candidate.y <= m_area.maxY()))
+                    continue;
+                const std::int64_t i = m_grid.column(candidate), j = m_grid.row(candidate);
+                if (near.roomFor(candidate, i, j) &&
+                    (near.inside(i, j) || m_area.contains(candidate))) {
+                    // A block made for it may stand where the neighbourhood has the empty one.
+                    if (add(candidate))
+                        near = SparseGrid::Neighbourhood(m_grid, m_grid.column(from),
+                                                         m_grid.row(from));
+                }
+            }
+        }
+    }
+
+private:
+    const Area& m_area;
+    SparseGrid m_grid;
+    double m_minDistance;
+    std::uint64_t m_most;
+    std::vector<Point> m_points;
+    std::vector<Point> m_active;
+};
+
+/// A set over the whole area with no two points closer than minDistance and little room left for
+/// one more, refused past `most` points.
 std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most,
                         PlacementRandom& random)
 {
@@ -366,70 +514,69 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
                  span / (2.0L * minDistance));
     if (fewest > static_cast<long double>(most))
         throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
-
-    SparseGrid grid(area, minDistance);
-    std::vector<Point> points;
-    std::vector<Point> active;
-    // What a wide area holds, or a thin strip along its length: room enough to make the set
-    // without moving it as it grows, and never more than the bound.
+    // What a wide area holds, or a thin strip along its length.
     const long double expected =
         kObjectsPerSquare * area.size() / (static_cast<long double>(minDistance) * minDistance) +
         2 * span / minDistance;
-    points.reserve(
-        static_cast<std::size_t>(std::min(expected * 1.1L, static_cast<long double>(most))));
-    /// Returns whether the grid made a block for the point.
-    const auto add = [&](Point p) {
-        if (points.size() == most)
-            throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
-        active.push_back(p);
-        points.push_back(p);
-        return grid.put(p);
-    };
+    const double infinity = std::numeric_limits<double>::infinity();
 
-    const long double width = static_cast<long double>(area.maxX()) - area.minX();
-    const long double height = static_cast<long double>(area.maxY()) - area.minY();
-    for (int tries = 0; tries < kFirstPointTries; ++tries) {
-        const Point p{static_cast<double>(area.minX() + random.nextFraction() * width),
-                      static_cast<double>(area.minY() + random.nextFraction() * height)};
-        if (area.contains(p)) {
-            add(p);
-            break;
+    Growth whole(area, minDistance, most);
+    whole.reserve(expected);
+    const double middle = area.minX() + (area.maxX() - area.minX()) / 2;
+    if (expected > kSplitAbove && area.maxX() - area.minX() > 8 * minDistance) {
+        // The two halves keep a minimum distance clear of the middle on either side, so that
+        // none of their points comes too close to the other's. Each grows from a point of its
+        // own with a generator of its own; the right one on a thread of its own.
+        const double gap = minDistance * (1 + 0x1p-20);
+        PlacementRandom leftRandom = random, rightRandom = random;
+        leftRandom.setSeed(stirred(random.nextIndex(0xffffffffu)));
+        rightRandom.setSeed(stirred(random.nextIndex(0xffffffffu)));
+        Growth right(area, minDistance, most);
+        right.reserve(expected / 2);
+        const auto growRight = [&] {
+            right.seed(middle + gap, area.maxX(), rightRandom);
+            right.grow(middle + gap, infinity, rightRandom);
+        };
+        std::exception_ptr rightFailed;
+        std::thread thread;
+        try {
+            thread = std::thread([&] {
+                try {
+                    growRight();
+                } catch (...) {
+                    rightFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            growRight(); // no thread to be had: the same points, one half after the other
         }
+        try {
+            whole.seed(area.minX(), middle - gap, leftRandom);
+            whole.grow(-infinity, middle - gap, leftRandom);
+        } catch (...) {
+            if (thread.joinable())
+                thread.join();
+            throw;
+        }
+        if (thread.joinable())
+            thread.join();
+        if (rightFailed)
+            std::rethrow_exception(rightFailed);
+        // Then the seam, grown from every point near it and free to go wherever it finds room:
+        // a part of the area that one half could reach only through the other is filled here.
+        whole.absorb(std::move(right));
+        const double near = 3 * minDistance;
+        for (const Point& p : whole.points())
+            if (p.x >= middle - near && p.x <= middle + near)
+                whole.activate(p);
+    } else {
+        whole.seed(area.minX(), area.maxX(), random);
     }
     // An area too thin for the draws to hit still has its outline's corners.
-    if (points.empty())
-        add(area.rings().front().front());
-
-    // The active point is drawn at random rather than the newest: growing from the newest lays
-    // the set out in rows. Every candidate around it with room is kept, and then it is done
-    // with: one visit a point rather than one for each neighbour it gains and one more to find
-    // it has no room left.
-    // Just outside: a candidate's distance must not round below minDistance.
-    const double nearest = minDistance * (1 + 0x1p-20);
-    while (!active.empty()) {
-        const std::uint32_t pick = random.nextIndex(static_cast<std::uint32_t>(active.size()));
-        const Point from = active[pick];
-        active[pick] = active.back();
-        active.pop_back();
-        const std::uint32_t heading = random.nextIndex(kDirections);
-        SparseGrid::Neighbourhood near(grid, grid.column(from), grid.row(from));
-        for (std::uint32_t tries = 0; tries < kTries; ++tries) {
-            const Point unit = kDirectionTable.unit[(heading + tries * kTurns) % kDirections];
-            const double radius = nearest * (1 + random.nextUnit());
-            const Point candidate{from.x + unit.x * radius, from.y + unit.y * radius};
-            // The box first: the grid's cells are numbered from its corner.
-            if (!(candidate.x >= area.minX() && candidate.x <= area.maxX() &&
-                  candidate.y >= area.minY() && candidate.y <= area.maxY()))
-                continue;
-            const std::int64_t i = grid.column(candidate), j = grid.row(candidate);
-            if (near.roomFor(candidate, i, j) && (near.inside(i, j) || area.contains(candidate))) {
-                // A block made for it may stand where the neighbourhood has the empty one.
-                if (add(candidate))
-                    near = SparseGrid::Neighbourhood(grid, grid.column(from), grid.row(from));
-            }
-        }
-    }
-    return points;
+    if (whole.points().empty())
+        whole.add(area.rings().front().front());
+    whole.grow(-infinity, infinity, random);
+    return std::move(whole.points());
 }
 
 } // namespace

@@ -44,14 +44,26 @@ struct Nearest {
     double direction; ///< degrees in [0, 180): a neighbour on the left is on the same line
 };
 
-std::vector<Nearest> nearestNeighbours(const std::vector<Point>& points)
+std::vector<Nearest> nearestNeighbours(std::vector<Point> points)
 {
+    std::sort(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
     std::vector<Nearest> nearest;
-    for (const Point& p : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point p = points[i];
         const Point* best = nullptr;
-        for (const Point& q : points)
-            if (&q != &p && (!best || distance(p, q) < distance(p, *best)))
-                best = &q;
+        // Outward from p in X, until the X distance alone is more than the best found.
+        for (std::size_t k = i + 1; k < points.size(); ++k) {
+            if (best && points[k].x - p.x > distance(p, *best))
+                break;
+            if (!best || distance(p, points[k]) < distance(p, *best))
+                best = &points[k];
+        }
+        for (std::size_t k = i; k-- > 0;) {
+            if (best && p.x - points[k].x > distance(p, *best))
+                break;
+            if (!best || distance(p, points[k]) < distance(p, *best))
+                best = &points[k];
+        }
         const double degrees = std::atan2(best->y - p.y, best->x - p.x) * 180 / std::numbers::pi;
         nearest.push_back({distance(p, *best), std::fmod(degrees + 360, 180.0)});
     }
@@ -87,15 +99,17 @@ double distanceToEdges(const Area& area, Point p)
     return nearest;
 }
 
-/// The share of spots on a fine lattice, at least minDistance inside the area, that lie further
-/// than minDistance from every object: room left for one more.
-double roomLeft(const Area& area, const std::vector<Point>& points, double minDistance)
+/// The share of spots on a fine lattice, at least minDistance inside the area and with X in
+/// [fromX, toX], that lie further than minDistance from every object: room left for one more.
+double roomLeft(const Area& area, const std::vector<Point>& points, double minDistance,
+                double fromX = -1e300, double toX = 1e300)
 {
     std::vector<Point> byX = points;
     std::sort(byX.begin(), byX.end(), [](Point a, Point b) { return a.x < b.x; });
     int spots = 0, empty = 0;
     const double step = minDistance / 2;
-    for (double x = area.minX() + step / 3; x <= area.maxX(); x += step) {
+    for (double x = std::max(area.minX(), fromX) + step / 3; x <= std::min(area.maxX(), toX);
+         x += step) {
         for (double y = area.minY() + step / 7; y <= area.maxY(); y += step) {
             const Point spot{x, y};
             if (!area.contains(spot) || distanceToEdges(area, spot) < minDistance)
@@ -114,11 +128,13 @@ double roomLeft(const Area& area, const std::vector<Point>& points, double minDi
     return static_cast<double>(empty) / spots;
 }
 
-void expectApartAndInside(const Area& area, const std::vector<Point>& points, double minDistance)
+void expectApartAndInside(const Area& area, std::vector<Point> points, double minDistance)
 {
+    std::sort(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
     for (std::size_t i = 0; i < points.size(); ++i) {
-        ASSERT_TRUE(area.contains(points[i])) << i;
-        for (std::size_t k = i + 1; k < points.size(); ++k)
+        ASSERT_TRUE(area.contains(points[i])) << points[i].x << " " << points[i].y;
+        for (std::size_t k = i + 1; k < points.size() && points[k].x - points[i].x < minDistance;
+             ++k)
             ASSERT_GE(distance(points[i], points[k]), minDistance) << i << " " << k;
     }
 }
@@ -145,6 +161,23 @@ TEST(ScatterPoints, LooksTheSameInEveryDirectionAndLeavesNoRoom)
             expectApartAndInside(area, points, minDistance);
         }
     }
+}
+
+TEST(ScatterPoints, ALargeAreaMadeInTwoHalvesShowsNoSeam)
+{
+    // Large enough to be made as two halves side by side and then the seam between them.
+    const double minDistance = 3;
+    const Area area({square(1000)});
+    PlacementRandom random = seeded(4);
+    const std::vector<Point> points = scatterPoints(area, minDistance, {}, random);
+    expectApartAndInside(area, points, minDistance);
+    EXPECT_LE(crowdedBandShare(nearestNeighbours(points)), 0.22);
+    // Along the seam as dense as anywhere, and no room left there either.
+    const auto inSeam = std::count_if(points.begin(), points.end(),
+                                      [](Point p) { return std::fabs(p.x - 500) < 10; });
+    const double perSize = static_cast<double>(points.size()) / area.size();
+    EXPECT_GT(static_cast<double>(inSeam) / (20 * 1000), 0.95 * perSize);
+    EXPECT_LE(roomLeft(area, points, minDistance, 490, 510), 0.03);
 }
 
 TEST(ScatterPoints, ACountSpreadsOverTheWholeArea)

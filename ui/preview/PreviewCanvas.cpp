@@ -339,6 +339,8 @@ void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
         if (pick)
             (*pick)[at(x, y, width)] = index;
     };
+    double markAngle = std::numeric_limits<double>::quiet_NaN();
+    vondrel::ScreenPoint mark{};
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const double sx = halfWidth + (objects[i].x - centre.x) * scale;
         const double sy = halfHeight - (objects[i].y - centre.y) * scale;
@@ -357,7 +359,11 @@ void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
             for (int x = std::max(0, px - radius); x <= std::min(width - 1, px + radius); ++x)
                 put(x, y, colour, index);
         // A short mark from the dot toward the object's angle, so that turns along a path show.
-        const vondrel::ScreenPoint mark = vondrel::angleMark(objects[i].angle, markLength);
+        // Objects mostly share their angle with the one before: its mark is kept.
+        if (!(objects[i].angle == markAngle)) {
+            mark = vondrel::angleMark(objects[i].angle, markLength);
+            markAngle = objects[i].angle;
+        }
         for (int step = 1; step <= markSteps; ++step) {
             const int x = px + static_cast<int>(std::lround(mark.x * step / markSteps));
             const int y = py + static_cast<int>(std::lround(mark.y * step / markSteps));
