@@ -45,9 +45,14 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   "$wine" wineboot --init >/dev/null 2>&1
   "$wineserver" -w # the prefix is whole once the first server has ended
 fi
-# One server for the whole run rather than one per test program, ended with the script; one left
-# running in this prefix (it refuses a second) serves just as well.
-"$wineserver" -p || true
+# One server for the whole run, ended with the script. Without it each program may start a server
+# that ends as soon as no program is left, and a program started just then fails at once with "wine
+# client error:0: recvmsg: Connection reset by peer". A server left running in this prefix (by a
+# program run by hand) would make -p refuse silently and the tests meet that race, so it is ended
+# first, and a refused -p fails the pass.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
+"$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # Wine's own services start with the first program; started here, they hold no test's output open.
 "$wine" wineboot >/dev/null 2>&1 </dev/null
@@ -60,14 +65,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DVONDREL_HOST_BUILD="$host" \
   -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
 cmake --build "$build" -j "$jobs"
-# Now and then Wine fails to start a test program at all: the test fails within a few hundredths
-# of a second, having printed nothing. A failed test is therefore run once more; one that fails
-# twice fails the pass, and each that passed only on its second run is named below.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 | tee "$build/ctest.log"
-if grep -E '\*\*\*(Failed|Exception|Timeout)' "$build/ctest.log" >"$build/second-runs.log"; then
-  echo "windows: passed only when run a second time:"
-  sed 's/^/  /' "$build/second-runs.log"
-fi
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 scripts/windows-package.sh "$build"
 tests/windows/install_test.sh "$build"

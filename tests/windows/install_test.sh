@@ -17,6 +17,11 @@ wineserver=$(dpkg -L wine64 | grep -m1 '/wineserver64$')
 cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX=$work/prefix
 unset WINEPATH # the installed program must find everything in its own folder
+# One server for the prefix, kept until 3 s after its last program: a server that ends when no
+# program is left may end just as the next one starts, which then fails at once with "wine client
+# error:0: recvmsg: Connection reset by peer". -w still waits for the uninstaller's copy of
+# itself, then for the server to end.
+"$wineserver" -p3
 trap '"$wineserver" -k 2>/dev/null || true; cleanup' EXIT
 start_xvfb
 
@@ -40,6 +45,7 @@ cd "$work"
 [[ $(cat row.txt) == $'obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 \r\nobj 3 10.00 5.00 0.01 0.00 0.0 0.0 0.0 \r\nobj 3 20.00 10.00 0.01 0.00 0.0 0.0 0.0 \r' ]] ||
   fail "installed row: $(od -c row.txt | head)"
 "$wine" "$folder/vondrel.exe" >/dev/null 2>&1 &
+program=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quelvane - Vondrel - ' | head -n 1 || true)
 [[ -n $window ]] || fail "the installed program shows no window"
 sleep 2
@@ -47,6 +53,7 @@ mkdir -p "$build/screenshots"
 import -window "$window" "$build/screenshots/wine-installed.png"
 xdotool key --window "$window" alt+F4 2>/dev/null || true
 "$wine" taskkill /f /im vondrel.exe >/dev/null 2>&1 || true
+wait "$program" || true # Windows keeps a running program's files: the uninstaller could not delete them
 echo "the installed program: its version, a row and its window (screenshots/wine-installed.png)"
 
 "$wine" "$folder/uninstall.exe" /S
