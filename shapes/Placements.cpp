@@ -229,7 +229,7 @@ std::string emptyNamesMessage()
 
 std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
                            PlacementRandom& random, std::string_view decimalSeparator,
-                           const ShapeLineSink& sink)
+                           const ShapeLineSink& sink, const StopCheck& stop)
 {
     const Area area(request.rings, request.holeName);
     if (!(request.minDistance > 0))
@@ -238,7 +238,7 @@ std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::s
         throw ShapeError("Number of objects must be above 0");
     const LookDraw look(request.look);
     const std::vector<Point> points =
-        scatterPoints(area, request.minDistance, request.count, random);
+        scatterPoints(area, request.minDistance, request.count, random, stop);
 
     PlacementLineWriter writer(request.look.angle, decimalSeparator);
     NameDraw nameDraw(names);

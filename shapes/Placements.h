@@ -44,6 +44,12 @@ inline constexpr std::uint64_t kMaxShapeObjects = 1'000'000;
 /// Receives each line followed by CR LF.
 using ShapeLineSink = std::function<void(std::string_view line)>;
 
+/// Asked now and then while a scatter is made, from any of its threads: true gives the work up
+/// by throwing WorkStopped, as when a newer request has made it worthless.
+using StopCheck = std::function<bool()>;
+/// Thrown when a StopCheck says stop: no error, nothing to show.
+struct WorkStopped {};
+
 struct ObjectLook {
     double angle = 0.0;
     std::optional<std::pair<double, double>> randomAngle; ///< [MIN, MAX)
@@ -102,14 +108,15 @@ struct ScatterRequest {
 /// it holds fewer. Memory and time follow the area's size and the number of points, not its
 /// bounding box. Raises ShapeError past kMaxShapeObjects.
 std::vector<Point> scatterPoints(const Area& area, double minDistance,
-                                 std::optional<std::int64_t> count, PlacementRandom& random);
+                                 std::optional<std::int64_t> count, PlacementRandom& random,
+                                 const StopCheck& stop = {});
 
 /// Checks everything, makes every point and only then hands over the lines, so that an area
 /// that stops at the bound writes nothing. Returns how many objects it placed: fewer than the
 /// count asked for where the area holds no more.
 std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
                            PlacementRandom& random, std::string_view decimalSeparator,
-                           const ShapeLineSink& sink);
+                           const ShapeLineSink& sink, const StopCheck& stop = {});
 
 /// "Only 6 of 100 objects fit.": what a scatter says when it holds fewer than asked for.
 std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked);

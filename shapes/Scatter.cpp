@@ -386,6 +386,8 @@ constexpr Directions kDirectionTable = makeDirections();
 /// its own, and then the seam between them: a million objects in half the time on two cores. The
 /// objects do not depend on how many cores there are.
 constexpr long double kSplitAbove = 50'000;
+/// Visits of active points between two questions whether to stop: some thousandths of a second.
+constexpr std::uint32_t kVisitsBetweenStopChecks = 4096;
 
 /// A 32-bit value stirred (Murmur3's finaliser), so that generators seeded with the stirred
 /// draws of one generator run far apart on its one cycle rather than a step behind each other.
@@ -401,8 +403,9 @@ std::uint32_t stirred(std::uint32_t value)
 /// One set grown by Bridson's method over its own grid.
 class Growth {
 public:
-    Growth(const Area& area, double minDistance, std::uint64_t most)
-        : m_area(area), m_grid(area, minDistance), m_minDistance(minDistance), m_most(most)
+    Growth(const Area& area, double minDistance, std::uint64_t most, const StopCheck& stop)
+        : m_area(area), m_grid(area, minDistance), m_minDistance(minDistance), m_most(most),
+          m_stop(stop)
     {
     }
 
@@ -462,7 +465,10 @@ public:
         right = std::min(right, m_area.maxX());
         // Just outside: a candidate's distance must not round below minDistance.
         const double nearest = m_minDistance * (1 + 0x1p-20);
+        std::uint32_t visits = 0;
         while (!m_active.empty()) {
+            if (m_stop && ++visits % kVisitsBetweenStopChecks == 0 && m_stop())
+                throw WorkStopped{};
             const std::uint32_t pick =
                 random.nextIndex(static_cast<std::uint32_t>(m_active.size()));
             const Point from = m_active[pick];
@@ -495,6 +501,7 @@ private:
     SparseGrid m_grid;
     double m_minDistance;
     std::uint64_t m_most;
+    const StopCheck& m_stop;
     std::vector<Point> m_points;
     std::vector<Point> m_active;
 };
@@ -502,7 +509,7 @@ private:
 /// A set over the whole area with no two points closer than minDistance and little room left for
 /// one more, refused past `most` points.
 std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most,
-                        PlacementRandom& random)
+                        PlacementRandom& random, const StopCheck& stop)
 {
     // Any set with no room left spans the area: its discs of radius minDistance cover the area,
     // and their shadows the width and the height. Too many for the bound is refused here, before
@@ -520,7 +527,7 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
         2 * span / minDistance;
     const double infinity = std::numeric_limits<double>::infinity();
 
-    Growth whole(area, minDistance, most);
+    Growth whole(area, minDistance, most, stop);
     whole.reserve(expected);
     const double middle = area.minX() + (area.maxX() - area.minX()) / 2;
     if (expected > kSplitAbove && area.maxX() - area.minX() > 8 * minDistance) {
@@ -531,7 +538,7 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
         PlacementRandom leftRandom = random, rightRandom = random;
         leftRandom.setSeed(stirred(random.nextIndex(0xffffffffu)));
         rightRandom.setSeed(stirred(random.nextIndex(0xffffffffu)));
-        Growth right(area, minDistance, most);
+        Growth right(area, minDistance, most, stop);
         right.reserve(expected / 2);
         const auto growRight = [&] {
             right.seed(middle + gap, area.maxX(), rightRandom);
@@ -582,10 +589,11 @@ std::vector<Point> fill(const Area& area, double minDistance, std::uint64_t most
 } // namespace
 
 std::vector<Point> scatterPoints(const Area& area, double minDistance,
-                                 std::optional<std::int64_t> count, PlacementRandom& random)
+                                 std::optional<std::int64_t> count, PlacementRandom& random,
+                                 const StopCheck& stop)
 {
     if (!count)
-        return fill(area, minDistance, kMaxShapeObjects, random);
+        return fill(area, minDistance, kMaxShapeObjects, random, stop);
     const auto wanted = static_cast<std::uint64_t>(std::max<std::int64_t>(*count, 0));
     if (wanted == 0)
         return {};
@@ -603,7 +611,7 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
     distance = std::max(distance, static_cast<double>(span / pool));
     std::vector<Point> points;
     for (;;) {
-        points = fill(area, distance, kMaxPoolPoints, random);
+        points = fill(area, distance, kMaxPoolPoints, random, stop);
         if (points.size() >= wanted || distance == minDistance)
             break;
         // Rare: a set at the larger distance held fewer than the count, which the area may

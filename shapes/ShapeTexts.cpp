@@ -121,7 +121,8 @@ ScatterRequest scatterRequestOf(const ScatterTexts& texts, std::vector<Ring> rin
 
 ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path, const ScatterTexts& scatter,
                         std::span<const std::string> names, std::uint32_t seed,
-                        std::string_view separator, const Naming& naming)
+                        std::string_view separator, const Naming& naming,
+                        const StopCheck& stop)
 {
     ShapeLines result;
     const ShapeLineSink sink = [&result](std::string_view line) { result.lines += line; };
@@ -137,7 +138,7 @@ ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path, const Sc
         const ScatterRequest request =
             scatterRequestOf(scatter, ringsToPlace(shape), separator, naming);
         PlacementRandom random = seeded(seed);
-        const std::uint64_t placed = placeScatter(request, names, random, separator, sink);
+        const std::uint64_t placed = placeScatter(request, names, random, separator, sink, stop);
         if (request.count && placed < static_cast<std::uint64_t>(*request.count))
             result.note = shortfallMessage(placed, static_cast<std::uint64_t>(*request.count));
     }

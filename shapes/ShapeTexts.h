@@ -71,6 +71,7 @@ struct ShapeLines {
 };
 ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path, const ScatterTexts& scatter,
                         std::span<const std::string> names, std::uint32_t seed,
-                        std::string_view separator, const Naming& naming);
+                        std::string_view separator, const Naming& naming,
+                        const StopCheck& stop = {});
 
 } // namespace vondrel

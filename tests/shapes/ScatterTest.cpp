@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -178,6 +179,20 @@ TEST(ScatterPoints, ALargeAreaMadeInTwoHalvesShowsNoSeam)
     const double perSize = static_cast<double>(points.size()) / area.size();
     EXPECT_GT(static_cast<double>(inSeam) / (20 * 1000), 0.95 * perSize);
     EXPECT_LE(roomLeft(area, points, minDistance, 490, 510), 0.03);
+}
+
+TEST(ScatterPoints, GivesUpWhenAskedToStop)
+{
+    // Asked from both halves' threads, as this area is made in two.
+    std::atomic<int> asked = 0;
+    const StopCheck stop = [&] { return ++asked > 3; };
+    PlacementRandom random = seeded(1);
+    EXPECT_THROW(scatterPoints(Area({square(2000)}), 5, {}, random, stop), WorkStopped);
+    EXPECT_GT(asked, 3);
+    // Never stopped, it makes the same objects as without the question.
+    PlacementRandom again = seeded(1), plain = seeded(1);
+    EXPECT_EQ(scatterPoints(Area({square(500)}), 5, {}, again, [] { return false; }),
+              scatterPoints(Area({square(500)}), 5, {}, plain));
 }
 
 TEST(ScatterPoints, ACountSpreadsOverTheWholeArea)

@@ -41,10 +41,10 @@ bool GhostWorker::busy()
     return m_working || m_pending;
 }
 
-vondrel::ShapeLines GhostWorker::linesOf(const GhostJob& job)
+vondrel::ShapeLines GhostWorker::linesOf(const GhostJob& job, const vondrel::StopCheck& stop)
 {
     return vondrel::linesOfShape(job.shape, job.path, job.scatter, job.names, job.seed,
-                                 job.separator, settingsNaming());
+                                 job.separator, settingsNaming(), stop);
 }
 
 void GhostWorker::work()
@@ -62,11 +62,17 @@ void GhostWorker::work()
             result->generation = m_pendingGeneration;
             m_working = true;
         }
+        const std::uint64_t generation = result->generation;
+        const vondrel::StopCheck stale = [this, generation] {
+            return m_stopping || m_generation != generation;
+        };
         try {
-            vondrel::ShapeLines made = linesOf(job);
+            vondrel::ShapeLines made = linesOf(job, stale);
             result->lines = std::move(made.lines);
             result->note = std::move(made.note);
             result->scan = vondrel::scanPlacements(result->lines);
+        } catch (const vondrel::WorkStopped&) {
+            // Given up for a newer request, or for closing: the check below drops it.
         } catch (const std::bad_alloc&) {
             result->lines.clear();
             result->scan = {};

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -52,7 +53,7 @@ public:
 
     /// The lines of a job worked out here and now, errors raised: what "Place" runs when the
     /// newest result is not in yet.
-    static vondrel::ShapeLines linesOf(const GhostJob& job);
+    static vondrel::ShapeLines linesOf(const GhostJob& job, const vondrel::StopCheck& stop = {});
 
 signals:
     void finished(std::shared_ptr<const GhostResult> result);
@@ -64,8 +65,9 @@ private:
     std::condition_variable m_wake;
     std::optional<GhostJob> m_pending;
     std::uint64_t m_pendingGeneration = 0;
-    std::uint64_t m_generation = 0;
+    /// Read by the worker while it works, to give up a job a newer request has made worthless.
+    std::atomic<std::uint64_t> m_generation = 0;
     bool m_working = false;
-    bool m_stopping = false;
+    std::atomic<bool> m_stopping = false;
     std::thread m_thread;
 };

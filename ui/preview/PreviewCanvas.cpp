@@ -339,8 +339,9 @@ void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
         if (pick)
             (*pick)[at(x, y, width)] = index;
     };
+    // The mark's pixels from the dot, worked out once for a run of objects that share an angle.
     double markAngle = std::numeric_limits<double>::quiet_NaN();
-    vondrel::ScreenPoint mark{};
+    std::vector<std::pair<int, int>> markPixels(static_cast<std::size_t>(markSteps));
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const double sx = halfWidth + (objects[i].x - centre.x) * scale;
         const double sy = halfHeight - (objects[i].y - centre.y) * scale;
@@ -359,14 +360,17 @@ void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
             for (int x = std::max(0, px - radius); x <= std::min(width - 1, px + radius); ++x)
                 put(x, y, colour, index);
         // A short mark from the dot toward the object's angle, so that turns along a path show.
-        // Objects mostly share their angle with the one before: its mark is kept.
         if (!(objects[i].angle == markAngle)) {
-            mark = vondrel::angleMark(objects[i].angle, markLength);
+            const vondrel::ScreenPoint mark = vondrel::angleMark(objects[i].angle, markLength);
+            for (int step = 1; step <= markSteps; ++step)
+                markPixels[static_cast<std::size_t>(step - 1)] = {
+                    static_cast<int>(std::lround(mark.x * step / markSteps)),
+                    static_cast<int>(std::lround(mark.y * step / markSteps))};
             markAngle = objects[i].angle;
         }
-        for (int step = 1; step <= markSteps; ++step) {
-            const int x = px + static_cast<int>(std::lround(mark.x * step / markSteps));
-            const int y = py + static_cast<int>(std::lround(mark.y * step / markSteps));
+        for (const auto& [dx, dy] : markPixels) {
+            const int x = px + dx;
+            const int y = py + dy;
             if (x >= 0 && y >= 0 && x < width && y < height)
                 put(x, y, colour, index);
         }
