@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool xclip x11-utils imagemagick fonts-dejavu-core fonts-liberation2
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian
   dbus at-spi2-core python3-pyatspi qt6-svg-dev shared-mime-info
+  devscripts # hardening-check, for the package's test
 )
 
 if [[ $# -gt 0 ]]; then
