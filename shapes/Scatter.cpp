@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -194,7 +194,9 @@ private:
     /// made when `make` is set.
     Block* blockAt(std::int64_t x, std::int64_t y, bool make)
     {
-        Block** block = m_table.empty() ? slotOf(x, y, make) : &m_table[y * m_tableColumns + x];
+        Block** block = m_table.empty()
+                            ? slotOf(x, y, make)
+                            : &m_table[static_cast<std::size_t>(y * m_tableColumns + x)];
         if (!block)
             return &m_empty;
         if (!*block) {
@@ -217,8 +219,10 @@ public:
     void absorb(SparseGrid&& other)
     {
         for (std::unique_ptr<Block>& block : other.m_blocks) {
-            Block** place = m_table.empty() ? slotOf(block->x, block->y, true)
-                                            : &m_table[block->y * m_tableColumns + block->x];
+            Block** place =
+                m_table.empty()
+                    ? slotOf(block->x, block->y, true)
+                    : &m_table[static_cast<std::size_t>(block->y * m_tableColumns + block->x)];
             if (!*place) {
                 *place = block.get();
                 m_blocks.push_back(std::move(block));
@@ -232,7 +236,6 @@ public:
     }
 
 private:
-
     /// Whether the cells of the block at (x, y) lie wholly inside the area: its corners are,
     /// and none of the rings' edges comes within a quarter of a cell of it.
     bool wholeInside(std::int64_t x, std::int64_t y) const
@@ -413,8 +416,8 @@ public:
 
     void reserve(long double expected)
     {
-        m_points.reserve(static_cast<std::size_t>(
-            std::min(expected * 1.1L, static_cast<long double>(m_most))));
+        m_points.reserve(
+            static_cast<std::size_t>(std::min(expected * 1.1L, static_cast<long double>(m_most))));
     }
 
     /// Returns whether the grid made a block for the point.
@@ -481,8 +484,8 @@ public:
                 const double radius = nearest * (1 + random.nextUnit());
                 const Point candidate{from.x + unit.x * radius, from.y + unit.y * radius};
                 // The box first: the grid's cells are numbered from its corner.
-                if (!(candidate.x >= left && candidate.x <= right &&
-                      candidate.y >= m_area.minY() && candidate.y <= m_area.maxY()))
+                if (!(candidate.x >= left && candidate.x <= right && candidate.y >= m_area.minY() &&
+                      candidate.y <= m_area.maxY()))
                     continue;
                 const std::int64_t i = m_grid.column(candidate), j = m_grid.row(candidate);
                 if (near.roomFor(candidate, i, j) &&
