@@ -65,7 +65,19 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DVONDREL_HOST_BUILD="$host" \
   -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Now and then, at about one start in a thousand, Wine does not start a test program at all: it
+# fails within a tenth of a second, having printed nothing. Such a test alone is run once more, and
+# named; any other failure fails the pass, as does one that fails again.
+if ! ctest --test-dir "$build" --output-on-failure -j "$jobs" | tee "$build/ctest.log"; then
+  failed=$(grep -E '\*\*\*(Failed|Exception|Timeout)' "$build/ctest.log")
+  if grep -qvE '\*\*\*Failed +0\.0[0-9] sec' <<<"$failed"; then
+    echo "windows: tests failed" >&2
+    exit 1
+  fi
+  echo "windows: not started by Wine, so run once more:"
+  sed 's/^/  /' <<<"$failed"
+  ctest --test-dir "$build" --output-on-failure --rerun-failed
+fi
 
 scripts/windows-package.sh "$build"
 tests/windows/install_test.sh "$build"

@@ -41,6 +41,21 @@ const char* program()
     return other != nullptr ? other : VONDREL_PROGRAM;
 }
 
+/// Whether the program under test is the Windows build, whose system gives no cause after a
+/// file's error, has no named pipes and always has a display.
+bool testingWindowsBuild()
+{
+    return std::getenv("VONDREL_PROGRAM_UNDER_TEST") != nullptr;
+}
+
+/// The message for an output file in a folder that does not exist.
+std::string noFolderFailure(const std::string& name)
+{
+    return testingWindowsBuild()
+               ? "vondrel: " + name + ": Invalid filename.\n"
+               : "vondrel: " + name + ": Invalid filename (No such file or directory)\n";
+}
+
 /// Runs the program with these arguments in folder; with toFull, standard output is /dev/full.
 Outcome runVondrel(const std::vector<std::string>& arguments, const std::string& folder = ".",
                    bool toFull = false)
@@ -340,23 +355,21 @@ TEST_F(CommandLineFiles, OutputFile)
     // A row that fails on its fields leaves an existing file alone; one that fails after some
     // lines writes them.
     write(pathOf("kept.txt"), "kept");
-    expectRuns({{{"row", "--from", "x", "--output", "kept.txt"},
-                 "",
-                 failure("--from: 'x' is not a valid floating point value."),
-                 1},
-                {{"row", "--interval", "100", "--side-from", "1.7e308", "--side-to", "1.79e308",
-                  "--lf", "--output", "overflow.txt"},
-                 "",
-                 failure("Floating point overflow."),
-                 1},
-                {{"row", "--from", "30", "--to", "20", "--output", "empty.txt"}, ""},
-                // A folder on the path that does not exist, as for the files read.
-                {{"row", "--output", "nofolder/row.txt"},
-                 "",
-                 failure("nofolder/row.txt: Invalid filename (No such file or directory)"),
-                 1},
-                {{"row", "--output", "."}, "", failure(".: File access denied."), 1}},
-               folder.string());
+    expectRuns(
+        {{{"row", "--from", "x", "--output", "kept.txt"},
+          "",
+          failure("--from: 'x' is not a valid floating point value."),
+          1},
+         {{"row", "--interval", "100", "--side-from", "1.7e308", "--side-to", "1.79e308", "--lf",
+           "--output", "overflow.txt"},
+          "",
+          failure("Floating point overflow."),
+          1},
+         {{"row", "--from", "30", "--to", "20", "--output", "empty.txt"}, ""},
+         // A folder on the path that does not exist, as for the files read.
+         {{"row", "--output", "nofolder/row.txt"}, "", noFolderFailure("nofolder/row.txt"), 1},
+         {{"row", "--output", "."}, "", failure(".: File access denied."), 1}},
+        folder.string());
     EXPECT_EQ(read(pathOf("kept.txt")), "kept");
     const std::string overflow = read(pathOf("overflow.txt"));
     EXPECT_EQ(std::count(overflow.begin(), overflow.end(), '\n'), 10);
@@ -682,7 +695,7 @@ TEST_F(CommandLineFiles, PointsFilesAndScatter)
         {{"path", "--points", "road.txt", "--number", "2", "--list", "missing.qvl"}, {},
          failure("missing.qvl: File not found."), 1},
         {{"path", "--points", "road.txt", "--number", "2", "--output", "nofolder/out.txt"}, {},
-         failure("nofolder/out.txt: Invalid filename (No such file or directory)"), 1},
+         noFolderFailure("nofolder/out.txt"), 1},
         {{"path", "--points", "field.txt", "--number", "2"}, {},
          failure("A path is one ring of points; the points file holds 2."), 1},
         {{"path", "--point", "0:0", "--point", "2000000:0", "--interval", "1", "--output", "out.txt"}, {},
@@ -848,11 +861,21 @@ TEST_F(CommandLineFiles, MessagesNameTheirSubjectAndCause)
          failure("The area has no size."), 1},
         {{"path", "--point", "0:0", "--point", "1e303:0", "--interval", "1"}, {},
          failure("This path would place more than 1,000,000 objects, the most one command may place."), 1},
-        // A pipe would hold the command until someone reads it.
-        {with({"--output", "pipe"}), {}, failure("pipe: File access denied (not a regular file)"), 1},
-        {{"row", "--output", "pipe"}, {}, failure("pipe: File access denied (not a regular file)"), 1},
     }, folder.string());
     // clang-format on
+    // A pipe would hold the command until someone reads it. Windows has no named pipes in its
+    // file system.
+    if (testingWindowsBuild())
+        return;
+    expectRuns({{with({"--output", "pipe"}),
+                 {},
+                 failure("pipe: File access denied (not a regular file)"),
+                 1},
+                {{"row", "--output", "pipe"},
+                 {},
+                 failure("pipe: File access denied (not a regular file)"),
+                 1}},
+               folder.string());
 }
 
 TEST_F(CommandLineFiles, AMistypedCommandIsNoWindow)
@@ -865,7 +888,10 @@ TEST_F(CommandLineFiles, AMistypedCommandIsNoWindow)
         {{"forest"}, {}, usage("'forest' is not a vondrel command", ""), 2},
     }, folder.string());
     // clang-format on
-    // A word that names a file is the window's to open: here, with no display, it says so.
+    // A word that names a file is the window's to open: here, with no display, it says so. On
+    // Windows there is always a display, and the window would open.
+    if (testingWindowsBuild())
+        return;
     const Outcome run = runVondrel({"trees"}, folder.string());
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("vondrel: cannot open the window: no display")) << run.err;
