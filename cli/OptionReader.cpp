@@ -88,11 +88,12 @@ std::vector<std::string> OptionReader::valueBytes(const QString& option) const
             continue;
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const bool takesValue = std::any_of(
-            m_command.options.begin(), m_command.options.end(), [&name](const OptionSpec& candidate) {
-                return !candidate.valueName.isEmpty() &&
-                       candidate.names.contains(QString::fromStdString(name.substr(2)));
-            });
+        const bool takesValue =
+            std::any_of(m_command.options.begin(), m_command.options.end(),
+                        [&name](const OptionSpec& candidate) {
+                            return !candidate.valueName.isEmpty() &&
+                                   candidate.names.contains(QString::fromStdString(name.substr(2)));
+                        });
         if (!takesValue)
             continue;
         const bool attached = equals != std::string::npos;
