@@ -11,6 +11,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian
   dbus at-spi2-core python3-pyatspi qt6-svg-dev shared-mime-info
   devscripts # hardening-check, for the package's test
+  libboost-dev nlohmann-json3-dev # header-only: geometry and the plan file, for Windows too
 )
 
 if [[ $# -gt 0 ]]; then
