@@ -84,6 +84,10 @@ void replaceFile(const std::string& from, const std::string& to);
 /// Deletes the file.
 void removeFile(const std::string& path);
 
+/// Whether the path names a file wherever it is read from ("/a" on POSIX; "C:\a", "C:/a" or
+/// "\\server\a" on Windows), rather than relative to a folder.
+bool isAbsolutePath(const std::string& path);
+
 /// The system's own words for an error code of this system, as its error texts give them.
 std::string systemErrorText(std::uint32_t code);
 

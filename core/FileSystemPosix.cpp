@@ -210,4 +210,9 @@ std::string systemErrorText(std::uint32_t code)
     return std::strerror(static_cast<int>(code));
 }
 
+bool isAbsolutePath(const std::string& path)
+{
+    return !path.empty() && path[0] == '/';
+}
+
 } // namespace vondrel

@@ -8,6 +8,7 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <cctype>
 #include <windows.h>
 
 #include <algorithm>
@@ -249,6 +250,15 @@ void removeFile(const std::string& path)
 {
     if (!DeleteFileW(widen(path).c_str()))
         raiseLastError(path);
+}
+
+bool isAbsolutePath(const std::string& path)
+{
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1]))
+        return true;
+    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+           path[1] == ':' && separator(path[2]);
 }
 
 } // namespace vondrel

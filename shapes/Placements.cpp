@@ -4,50 +4,13 @@
 #include "placement/CoordinateFormat.h"
 #include "placement/ObjectDraws.h"
 #include "placement/PlacementLine.h"
+#include "shapes/Footprints.h"
+#include "shapes/LookDraw.h"
 
 #include <cmath>
 
 namespace vondrel {
 namespace {
-
-/// Each object's angle and displacement, drawn after its name.
-class LookDraw {
-public:
-    explicit LookDraw(const ObjectLook& look) : m_look(look)
-    {
-        if (look.randomAngle && look.randomAngle->first > look.randomAngle->second)
-            throw ShapeError("The random angle's MIN is above its MAX");
-        if (look.displaceWidth)
-            m_width = *look.displaceWidth;
-    }
-
-    Point displace(Point at, PlacementRandom& random) const
-    {
-        if (!m_look.displaceWidth)
-            return at;
-        const double x = displaced(at.x, m_width, random);
-        return {x, displaced(at.y, m_width, random)};
-    }
-
-    /// heading: added when the angle follows a path.
-    double angle(std::optional<double> heading, PlacementRandom& random) const
-    {
-        if (!heading && !m_look.randomAngle)
-            return m_look.angle;
-        long double angle = m_look.angle;
-        if (heading)
-            angle += *heading;
-        if (m_look.randomAngle) {
-            const auto [low, high] = *m_look.randomAngle;
-            angle += low + random.nextFraction() * (static_cast<long double>(high) - low);
-        }
-        return angleInTurn(angle);
-    }
-
-private:
-    const ObjectLook& m_look;
-    long double m_width = 0;
-};
 
 double distanceOf(double offset, std::uint64_t k, double spacing)
 {
@@ -171,9 +134,9 @@ PathPositions planPath(const Path& path, const PathRequest& request)
     return plan;
 }
 
-void placePath(const PathRequest& request, std::span<const std::string> names,
-               PlacementRandom& random, std::string_view decimalSeparator,
-               const ShapeLineSink& sink)
+std::uint64_t placePath(const PathRequest& request, std::span<const std::string> names,
+                        PlacementRandom& random, std::string_view decimalSeparator,
+                        const ShapeLineSink& sink, const Admission& admission)
 {
     if (request.points.size() < 2)
         throw ShapeError("A path needs at least 2 points");
@@ -182,7 +145,7 @@ void placePath(const PathRequest& request, std::span<const std::string> names,
     const PathPositions plan = planPath(path, request);
 
     PlacementLineWriter writer(request.look.angle, decimalSeparator);
-    NameDraw nameDraw(names);
+    WeightedNameDraw nameDraw(names, admission.table ? *admission.table : NameTable{});
     const auto& segments = path.segments();
     std::size_t segment = 0;
     // Without a random turn the angle changes only from one segment to the next: the writer
@@ -190,31 +153,41 @@ void placePath(const PathRequest& request, std::span<const std::string> names,
     const bool anglePerSegment = request.alongPath && !request.look.randomAngle;
     const bool anglePerObject = request.alongPath && request.look.randomAngle;
     std::size_t angleSegment = segments.size();
+    std::uint64_t leftOut = 0;
     for (std::uint64_t k = 0; k < plan.count; ++k) {
         const double distance = plan.at(k);
         if (distance < segments[segment].startDistance)
             segment = 0; // a closed path came round to its start
         segment = path.segmentFrom(segment, distance);
         const Path::Segment& on = segments[segment];
-        const std::string_view name = nameDraw.next(random);
+        const std::size_t nameIndex = names.empty() ? 0 : nameDraw.nextIndex(random);
+        const std::string_view name = names.empty() ? std::string_view() : names[nameIndex];
         // The end exactly, which start + 1 × (end − start) need not give.
         const Point onPath = plan.lastOnEnd && k + 1 == plan.count ? segments.back().end
                                                                    : Path::pointOn(on, distance);
         const Point at = look.displace(onPath, random);
+        // An object left out still takes its draws, so that the others keep their places, names
+        // and angles.
+        const bool admitted = !admission.admit || admission.admit(at, nameIndex);
+        leftOut += admitted ? 0 : 1;
         if (anglePerSegment) {
             if (segment != angleSegment) {
                 writer.setAngle(look.angle(on.heading, random));
                 angleSegment = segment;
             }
-            sink(writer.line(at.x, at.y, name));
+            if (admitted)
+                sink(writer.line(at.x, at.y, name));
         } else if (anglePerObject || request.look.randomAngle) {
             const std::optional<double> heading =
                 anglePerObject ? std::optional<double>(on.heading) : std::nullopt;
-            sink(writer.line(at.x, at.y, look.angle(heading, random), name));
-        } else {
+            const double angle = look.angle(heading, random);
+            if (admitted)
+                sink(writer.line(at.x, at.y, angle, name));
+        } else if (admitted) {
             sink(writer.line(at.x, at.y, name));
         }
     }
+    return leftOut;
 }
 
 std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked)

@@ -26,6 +26,7 @@
 // where a value leaves the double range on the way (the lines before it are delivered).
 
 #include "placement/PlacementRandom.h"
+#include "shapes/Footprints.h"
 #include "shapes/Geometry.h"
 
 #include <cstdint>
@@ -90,9 +91,18 @@ struct PathPositions {
 
 PathPositions planPath(const Path& path, const PathRequest& request);
 
-void placePath(const PathRequest& request, std::span<const std::string> names,
-               PlacementRandom& random, std::string_view decimalSeparator,
-               const ShapeLineSink& sink);
+/// For a shape that keeps clear of others: the names' weights, and a test of each object's place
+/// (after its displacement) and its name's index in the list, false leaving the object out.
+struct Admission {
+    const NameTable* table = nullptr;
+    std::function<bool(Point at, std::size_t name)> admit;
+};
+
+/// Returns how many objects the admission left out. An object left out still takes its draws,
+/// so that the others keep their places, names and angles.
+std::uint64_t placePath(const PathRequest& request, std::span<const std::string> names,
+                        PlacementRandom& random, std::string_view decimalSeparator,
+                        const ShapeLineSink& sink, const Admission& admission = {});
 
 struct ScatterRequest {
     std::vector<Ring> rings; ///< the outline, then the holes

@@ -1,3 +1,4 @@
+#include "shapes/Headings.h"
 #include "shapes/Placements.h"
 
 #include <algorithm>
@@ -340,48 +341,11 @@ private:
 /// Candidates of one active point stand at a distance drawn in [minDistance, 2 minDistance), as
 /// in Bridson's method, in kTries headings evenly spread from one drawn at random over the whole
 /// turn. Candidates all just outside minDistance (Roberts' variant) pack denser but give every
-/// object a neighbour at exactly that distance, which the eye reads as a lattice. The headings
-/// come from a table of kDirections evenly spread ones, worked out by the compiler from series
-/// rather than by the system's sine and cosine, whose last bit may differ from one library to
-/// another; every heading of the table is as likely to start as any other.
-constexpr int kTurns = 320;
-constexpr int kDirections = kTries * kTurns;
-
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
-/// sin and cos of x in [0, pi / 2] from their series, to double precision.
-constexpr Point sineCosine(double x)
-{
-    double sine = 0, cosine = 0, term = x, cosTerm = 1;
-    for (int n = 1; n < 40; n += 2) {
-        sine += term;
-        cosine += cosTerm;
-        term = -term * x * x / ((n + 1) * (n + 2));
-        cosTerm = -cosTerm * x * x / (n * (n + 1));
-    }
-    return {cosine, sine};
-}
-
-struct Directions {
-    Point unit[kDirections];
-};
-
-constexpr Directions makeDirections()
-{
-    Directions table{};
-    constexpr int quarter = kDirections / 4;
-    static_assert(kDirections % 4 == 0);
-    for (int i = 0; i < quarter; ++i) {
-        const Point p = sineCosine(kTwoPi * i / kDirections);
-        table.unit[i] = p;
-        table.unit[i + quarter] = {-p.y, p.x};
-        table.unit[i + 2 * quarter] = {-p.x, -p.y};
-        table.unit[i + 3 * quarter] = {p.y, -p.x};
-    }
-    return table;
-}
-
-constexpr Directions kDirectionTable = makeDirections();
+/// object a neighbour at exactly that distance, which the eye reads as a lattice.
+constexpr int kTurns = kHeadingsPerTry;
+constexpr int kDirections = kHeadings;
+static_assert(kTries * kTurns == kDirections);
+constexpr const HeadingTable& kDirectionTable = kHeadingTable;
 
 /// A set over the whole area with no two points closer than minDistance and no room left for
 /// one more, stopped past `most` points.

@@ -1,0 +1,227 @@
+#include "plan/PlanRun.h"
+
+#include "core/FileSystem.h"
+#include "placement/PlacementRandom.h"
+#include "preview/PlacementReader.h"
+#include "shapes/ShapeTexts.h"
+#include "shapes/Surroundings.h"
+
+#include <charconv>
+#include <map>
+
+namespace vondrel {
+namespace {
+
+/// The shortest text that the row's conversion reads back as the same double.
+std::string textOf(double value)
+{
+    char number[32];
+    return std::string(number, std::to_chars(number, number + sizeof number, value).ptr);
+}
+
+PlacementRandom seededFor(const PlanShape& shape, const PlanContext& context)
+{
+    PlacementRandom random([seed = shape.seed + context.seedOffset] { return seed; });
+    random.reseed();
+    return random;
+}
+
+/// The row's fields from a row shape: from its first point (distance, side) to its second.
+RowFields rowFieldsOf(const PlanShape& shape)
+{
+    RowFields fields;
+    if (shape.rings.empty() || shape.rings[0].size() != 2)
+        throw ShapeError("A row needs exactly 2 points");
+    const Point from = shape.rings[0][0], to = shape.rings[0][1];
+    fields.distFrom = textOf(from.x);
+    fields.sideFrom = textOf(from.y);
+    fields.distTo = textOf(to.x);
+    fields.sideTo = textOf(to.y);
+    if (const auto number = shape.settings.get<std::int64_t>("number")) {
+        fields.spacing = Spacing::fixNumber;
+        fields.number = std::to_string(*number);
+    } else if (const auto interval = shape.settings.get<double>("interval")) {
+        fields.interval = textOf(*interval);
+    }
+    if (const auto angle = shape.settings.get<double>("angle"))
+        fields.angle = textOf(*angle);
+    if (const auto width = shape.settings.get<std::int64_t>("displace")) {
+        fields.displace = true;
+        fields.width = std::to_string(*width);
+    }
+    return fields;
+}
+
+class Placing {
+public:
+    Placing(const Plan& plan, const PlanContext& context) : m_plan(plan), m_context(context) {}
+
+    PlanOutcome run()
+    {
+        readScenes();
+        for (const PlanShape& shape : m_plan.shapes)
+            keepOut(shape);
+        for (std::size_t k = 0; k < m_plan.shapes.size(); ++k) {
+            try {
+                m_outcome.shapes.push_back(place(m_plan.shapes[k]));
+            } catch (const CommandError& error) {
+                throw ShapeError(shapeName(m_plan, k) + ": " + error.what());
+            }
+        }
+        return std::move(m_outcome);
+    }
+
+private:
+    void readScenes()
+    {
+        for (const std::string& scene : m_plan.scenes) {
+            const std::string path = pathInFolder(m_context.folder, scene);
+            PlacementScan scan;
+            try {
+                scan = scanPlacementFile(path);
+            } catch (const CommandError& error) {
+                throw InOutError(scene + ": " + error.what());
+            }
+            std::vector<std::optional<double>> footprints;
+            for (const std::string& name : scan.names) {
+                const auto traits =
+                    std::find_if(m_plan.names.begin(), m_plan.names.end(),
+                                 [&](const NameTraits& t) { return t.name == name; });
+                footprints.push_back(traits != m_plan.names.end() ? traits->footprint
+                                                                  : std::nullopt);
+            }
+            for (const PlacedObject& object : scan.objects)
+                m_surroundings.addSceneObject({object.x, object.y}, footprints[object.name]);
+        }
+    }
+
+    void keepOut(const PlanShape& shape)
+    {
+        if (shape.kind == PlanShapeKind::keepOutArea)
+            m_surroundings.addKeepOutArea(Area(shape.rings));
+        else if (shape.kind == PlanShapeKind::keepOutPath && !shape.rings.empty())
+            m_surroundings.addKeepOutPath(shape.rings[0], false, shape.width);
+    }
+
+    std::vector<std::string> namesOf(const PlanShape& shape) const
+    {
+        if (shape.names.objectsList.empty())
+            return shape.names.names;
+        return m_context.namesOfList(pathInFolder(m_context.folder, shape.names.objectsList),
+                                     shape.names.objectsList);
+    }
+
+    void count(std::uint64_t placed)
+    {
+        m_total += placed;
+        if (m_total > kMaxShapeObjects)
+            throw ShapeError(tooManyObjectsMessage("plan", m_total));
+    }
+
+    ShapeOutcome place(const PlanShape& shape)
+    {
+        ShapeOutcome outcome;
+        const std::vector<std::string> names = namesOf(shape);
+        PlacementRandom random = seededFor(shape, m_context);
+        const std::string_view separator = m_context.decimalSeparator;
+        const ShapeLineSink sink = [this](std::string_view line) { m_outcome.lines += line; };
+        switch (shape.kind) {
+        case PlanShapeKind::path:
+        case PlanShapeKind::closedPath: {
+            PathRequest request = pathRequestOf(shape.settings, shape.rings.at(0));
+            request.closed = shape.kind == PlanShapeKind::closedPath;
+            const PlacedCount placed = placePathClear(request, names, m_plan.names, m_surroundings,
+                                                      random, separator, sink);
+            outcome.placed = placed.placed;
+            outcome.leftOut = placed.leftOut;
+            break;
+        }
+        case PlanShapeKind::area: {
+            const ScatterRequest request = scatterRequestOf(shape.settings, shape.rings);
+            const PlacedCount placed =
+                placeScatterClear(request, names, m_plan.names, m_surroundings, random, separator,
+                                  sink, m_context.stop);
+            outcome.placed = placed.placed;
+            outcome.leftOut = placed.leftOut;
+            if (request.count && placed.placed < static_cast<std::uint64_t>(*request.count))
+                outcome.note =
+                    shortfallMessage(placed.placed, static_cast<std::uint64_t>(*request.count));
+            break;
+        }
+        case PlanShapeKind::row:
+            placeRowClear(shape, names, random, outcome);
+            break;
+        case PlanShapeKind::keepOutArea:
+        case PlanShapeKind::keepOutPath:
+            break;
+        }
+        count(outcome.placed);
+        return outcome;
+    }
+
+    /// The row's own lines, each read back for its place and name and left out where it would
+    /// stand too close to what is there.
+    void placeRowClear(const PlanShape& shape, const std::vector<std::string>& names,
+                       PlacementRandom& random, ShapeOutcome& outcome)
+    {
+        const RowPlan row = planRow(rowFieldsOf(shape), m_context.decimalSeparator);
+        std::map<std::string, double, std::less<>> footprints;
+        for (const std::string& name : names)
+            footprints.emplace(name, footprintOf(m_plan.names, name, 0.0));
+        placeRow(row, names, random, m_context.decimalSeparator, [&](std::string_view line) {
+            const std::string_view text = line.substr(0, line.size() - 2); // less its CR LF
+            const std::optional<PlacementFields> fields = readPlacementLine(text);
+            const auto found = fields ? footprints.find(fields->name) : footprints.end();
+            const double footprint = found == footprints.end() ? 0.0 : found->second;
+            if (fields && !m_surroundings.clear({fields->x, fields->y}, footprint, 0.0)) {
+                ++outcome.leftOut;
+                return;
+            }
+            if (fields)
+                m_surroundings.addPlaced({fields->x, fields->y}, footprint);
+            m_outcome.lines += line;
+            ++outcome.placed;
+        });
+    }
+
+    const Plan& m_plan;
+    const PlanContext& m_context;
+    Surroundings m_surroundings;
+    PlanOutcome m_outcome;
+    std::uint64_t m_total = 0;
+};
+
+} // namespace
+
+std::string pathInFolder(const std::string& folder, const std::string& path)
+{
+    if (folder.empty() || isAbsolutePath(path))
+        return path;
+    return folder.back() == '/' || folder.back() == '\\' ? folder + path : folder + "/" + path;
+}
+
+std::string_view kindName(PlanShapeKind kind)
+{
+    switch (kind) {
+    case PlanShapeKind::row:
+        return "row";
+    case PlanShapeKind::path:
+        return "path";
+    case PlanShapeKind::closedPath:
+        return "closed path";
+    case PlanShapeKind::area:
+        return "area";
+    case PlanShapeKind::keepOutArea:
+        return "keep-out area";
+    case PlanShapeKind::keepOutPath:
+        return "keep-out path";
+    }
+    return "";
+}
+
+PlanOutcome runPlan(const Plan& plan, const PlanContext& context)
+{
+    return Placing(plan, context).run();
+}
+
+} // namespace vondrel

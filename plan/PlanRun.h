@@ -1,0 +1,59 @@
+#pragma once
+// Places a plan's shapes in order, each keeping clear of the scene, of the keep-out shapes and of
+// every object placed before it.
+//
+// The scene files are read as the preview's background reads them (with its bounds and
+// refusals); each object keeps the footprint of its name in the names table, or else the one each
+// shape gives objects without one (half the minimum distance in a scatter, 0 along a path or a
+// row). The keep-out shapes hold for every shape of the plan, wherever they stand in its list: a
+// zone is kept out of, not placed. Each shape's generator is seeded with its seed plus the seed
+// offset, modulo 2^32, so that one offset gives a new plan's worth of objects.
+//
+// Errors name the shape ("Shape 2 (road): Interval must be above 0") or the file. Lines are made
+// in full before any is handed over, so a shape that fails leaves the output alone; at most
+// kMaxShapeObjects objects in all.
+
+#include "placement/RowGenerator.h"
+#include "plan/Plan.h"
+#include "shapes/Placements.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vondrel {
+
+struct PlanContext {
+    /// The plan's folder: scene files and objects lists named relative to it are found there.
+    std::string folder;
+    std::uint32_t seedOffset = 0;
+    std::string decimalSeparator = ".";
+    /// The names of an objects list file (its path already joined to the folder), with the file's
+    /// rules and errors, as the command line reads them.
+    std::function<std::vector<std::string>(const std::string& path, const std::string& name)>
+        namesOfList;
+    StopCheck stop;
+};
+
+struct ShapeOutcome {
+    std::uint64_t placed = 0;
+    std::uint64_t leftOut = 0;
+    std::string note; ///< a scatter's shortfall ("Only 6 of 100 objects fit."), or empty
+};
+
+struct PlanOutcome {
+    std::string lines; ///< every line, each ended by CR LF
+    std::vector<ShapeOutcome> shapes;
+};
+
+PlanOutcome runPlan(const Plan& plan, const PlanContext& context);
+
+/// A path relative to the folder joined to it; an absolute one as it is.
+std::string pathInFolder(const std::string& folder, const std::string& path);
+
+/// "kind" as the plan file writes it: "row", "path", "closed path", "area", "keep-out area",
+/// "keep-out path".
+std::string_view kindName(PlanShapeKind kind);
+
+} // namespace vondrel

@@ -1,0 +1,301 @@
+#include "shapes/Surroundings.h"
+
+#include "placement/PlacementLine.h"
+#include "shapes/Headings.h"
+#include "shapes/LookDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vondrel {
+
+void Surroundings::addSceneObject(Point at, std::optional<double> footprint)
+{
+    if (footprint) {
+        m_sized.addObject(at, *footprint);
+    } else {
+        m_unsized.addObject(at, 0.0);
+        ++m_unsizedCount;
+    }
+}
+
+namespace {
+
+/// The most objects a scatter with a count may make before it chooses among them.
+constexpr std::uint64_t kMostBeforeChoosing = 4 * kMaxShapeObjects;
+/// Tries to find a first object at random before the area is searched spot by spot.
+constexpr int kFirstObjectTries = 1000;
+/// Draws of a displacement before the object keeps its place.
+constexpr int kDisplaceTries = 8;
+/// Visits between two questions whether to stop.
+constexpr std::uint32_t kVisitsBetweenStopChecks = 4096;
+
+struct Grown {
+    Point at;
+    std::uint32_t name;
+};
+
+/// Names drawn by weight among a part of the list, as indices into the whole list.
+class PartDraw {
+public:
+    PartDraw(std::span<const std::string> names, const NameTable& table,
+             std::vector<std::uint32_t> part)
+        : m_part(std::move(part))
+    {
+        for (const std::uint32_t index : m_part)
+            m_names.push_back(names[index]);
+        m_draw.emplace(m_names, table);
+    }
+    std::uint32_t next(PlacementRandom& random) { return m_part[m_draw->nextIndex(random)]; }
+
+private:
+    std::vector<std::uint32_t> m_part;
+    std::vector<std::string> m_names;
+    std::optional<WeightedNameDraw> m_draw;
+};
+
+/// A Poisson-disc set of varying radii over the area, grown by Bridson's method from an active
+/// object drawn at random, each candidate with a name drawn first and a place tried for its
+/// footprint.
+class VaryingGrowth {
+public:
+    VaryingGrowth(const Area& area, const Surroundings& surroundings,
+                  std::vector<double> footprints, double unsized, double minStep,
+                  std::uint64_t most, const StopCheck& stop)
+        : m_area(area), m_surroundings(surroundings), m_footprints(std::move(footprints)),
+          m_unsized(unsized), m_minStep(minStep), m_most(most), m_stop(stop)
+    {
+    }
+
+    std::vector<Grown>& objects() { return m_objects; }
+
+    bool fits(Point p, double footprint) const
+    {
+        return p.x >= m_area.minX() && p.x <= m_area.maxX() && p.y >= m_area.minY() &&
+               p.y <= m_area.maxY() && m_own.clearOfObjects(p, footprint) &&
+               m_surroundings.clear(p, footprint, m_unsized) && m_area.contains(p);
+    }
+
+    bool tryAt(Point p, std::uint32_t name)
+    {
+        if (!fits(p, m_footprints[name]))
+            return false;
+        if (m_objects.size() == m_most)
+            throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
+        m_active.push_back(static_cast<std::uint32_t>(m_objects.size()));
+        m_objects.push_back({p, name});
+        m_own.addObject(p, m_footprints[name]);
+        return true;
+    }
+
+    void activateAll()
+    {
+        m_active.resize(m_objects.size());
+        for (std::size_t k = 0; k < m_objects.size(); ++k)
+            m_active[k] = static_cast<std::uint32_t>(k);
+    }
+
+    /// Grows from the active objects until none is left.
+    template <typename Draw> void grow(Draw& draw, PlacementRandom& random)
+    {
+        std::uint32_t visits = 0;
+        while (!m_active.empty()) {
+            if (m_stop && ++visits % kVisitsBetweenStopChecks == 0 && m_stop())
+                throw WorkStopped{};
+            const std::uint32_t pick =
+                random.nextIndex(static_cast<std::uint32_t>(m_active.size()));
+            const Grown from = m_objects[m_active[pick]];
+            m_active[pick] = m_active.back();
+            m_active.pop_back();
+            const std::uint32_t heading = random.nextIndex(kHeadings);
+            for (std::uint32_t tries = 0; tries < kHeadingTries; ++tries) {
+                const std::uint32_t name = draw.next(random);
+                // Just outside the sum: a candidate's distance must not round below it.
+                const double reach =
+                    std::max(m_footprints[from.name] + m_footprints[name], m_minStep) *
+                    (1 + 0x1p-20);
+                const Point unit =
+                    kHeadingTable.unit[(heading + tries * kHeadingsPerTry) % kHeadings];
+                const double distance = reach * (1 + random.nextUnit());
+                tryAt({from.at.x + unit.x * distance, from.at.y + unit.y * distance}, name);
+            }
+        }
+    }
+
+private:
+    const Area& m_area;
+    const Surroundings& m_surroundings;
+    std::vector<double> m_footprints;
+    double m_unsized;
+    double m_minStep;
+    std::uint64_t m_most;
+    const StopCheck& m_stop;
+    KeepClear m_own;
+    std::vector<Grown> m_objects;
+    std::vector<std::uint32_t> m_active;
+};
+
+/// The whole list's draw, by weight.
+class WholeDraw {
+public:
+    WholeDraw(std::span<const std::string> names, const NameTable& table) : m_draw(names, table) {}
+    std::uint32_t next(PlacementRandom& random)
+    {
+        return static_cast<std::uint32_t>(m_draw.nextIndex(random));
+    }
+
+private:
+    WeightedNameDraw m_draw;
+};
+
+} // namespace
+
+PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std::string> names,
+                              const NameTable& table, Surroundings& surroundings,
+                              PlacementRandom& random, std::string_view decimalSeparator,
+                              const ShapeLineSink& sink, const StopCheck& stop)
+{
+    const Area area(request.rings, request.holeName);
+    if (!(request.minDistance > 0))
+        throw ShapeError("Minimum distance must be above 0");
+    if (request.count && *request.count < 1)
+        throw ShapeError("Number of objects must be above 0");
+    const LookDraw look(request.look);
+    const double ownFootprint = request.minDistance / 2;
+
+    // Without names every object is of one kind, with the shape's own footprint.
+    static const std::string kNoName;
+    const std::span<const std::string> drawn =
+        names.empty() ? std::span<const std::string>(&kNoName, 1)
+                      : names.first(std::min<std::size_t>(
+                            names.size(), std::numeric_limits<std::uint32_t>::max()));
+    std::vector<double> footprints;
+    footprints.reserve(drawn.size());
+    for (const std::string& name : drawn) {
+        const double footprint = footprintOf(table, name, ownFootprint);
+        if (!(footprint >= 0) || !std::isfinite(footprint))
+            throw ShapeError("The footprint of '" + name + "' must be a number not below 0");
+        footprints.push_back(footprint);
+    }
+    WholeDraw whole(drawn, table);
+    const double smallest = *std::min_element(footprints.begin(), footprints.end());
+    const double largest = *std::max_element(footprints.begin(), footprints.end());
+    std::vector<std::uint32_t> smallOnes;
+    for (std::uint32_t k = 0; k < footprints.size(); ++k)
+        if (footprints[k] == smallest && (weightOf(table, drawn[k]) > 0 || names.empty()))
+            smallOnes.push_back(k);
+    if (smallOnes.empty()) // the smallest have no weight: the gaps take the list's own draw
+        for (std::uint32_t k = 0; k < footprints.size(); ++k)
+            smallOnes.push_back(k);
+    PartDraw small(drawn, table, smallOnes);
+
+    // Two objects of footprint 0 could stand on one spot without end: a step of at least half
+    // the minimum distance keeps them apart.
+    const std::uint64_t most = request.count ? kMostBeforeChoosing : kMaxShapeObjects;
+    VaryingGrowth growth(area, surroundings, footprints, ownFootprint,
+                         std::max(smallest * 2, ownFootprint), most, stop);
+    const long double width = static_cast<long double>(area.maxX()) - area.minX();
+    const long double height = static_cast<long double>(area.maxY()) - area.minY();
+    for (int tries = 0; tries < kFirstObjectTries && growth.objects().empty(); ++tries) {
+        const Point p{static_cast<double>(area.minX() + random.nextFraction() * width),
+                      static_cast<double>(area.minY() + random.nextFraction() * height)};
+        growth.tryAt(p, whole.next(random));
+    }
+    growth.grow(whole, random);
+    // What the growth could not reach past the surroundings: spots across the whole area, each
+    // tried for the smallest footprint and grown from where one fits.
+    const double spacing = std::max(smallest + largest, ownFootprint);
+    const long double spots = (width / spacing + 1) * (height / spacing + 1);
+    if (spots > 64.0L * static_cast<long double>(kMaxShapeObjects) + 1)
+        throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
+    const auto columns = static_cast<std::uint64_t>(width / spacing) + 1;
+    const auto rows = static_cast<std::uint64_t>(height / spacing) + 1;
+    for (std::uint64_t j = 0; j < rows; ++j) {
+        if (stop && stop())
+            throw WorkStopped{};
+        for (std::uint64_t i = 0; i < columns; ++i) {
+            const Point p{static_cast<double>(area.minX() + static_cast<long double>(i) * spacing),
+                          static_cast<double>(area.minY() + static_cast<long double>(j) * spacing)};
+            if (growth.fits(p, smallest) && growth.tryAt(p, small.next(random)))
+                growth.grow(whole, random);
+        }
+    }
+    // The gaps between larger objects, filled with the smallest.
+    growth.activateAll();
+    growth.grow(small, random);
+
+    std::vector<Grown>& objects = growth.objects();
+    if (request.count && objects.size() > static_cast<std::uint64_t>(*request.count)) {
+        const auto wanted = static_cast<std::size_t>(*request.count);
+        for (std::size_t k = 0; k < wanted; ++k) {
+            const std::size_t rest = objects.size() - k;
+            std::swap(objects[k], objects[k + random.nextIndex(static_cast<std::uint32_t>(rest))]);
+        }
+        objects.resize(wanted);
+    }
+    if (objects.size() > kMaxShapeObjects)
+        throw ShapeError(tooManyObjectsMessage("area", objects.size()));
+
+    PlacementLineWriter writer(request.look.angle, decimalSeparator);
+    PlacedCount count;
+    const bool displacing = request.look.displaceWidth.has_value();
+    for (const Grown& object : objects) {
+        const double footprint = footprints[object.name];
+        Point at = object.at;
+        bool admitted = true;
+        if (displacing) {
+            // Displaced, an object stays inside the area and clear of all before it, with the
+            // objects of this scatter placed so far; otherwise it keeps its place, and if one of
+            // those stands too close to that, it is left out.
+            bool moved = false;
+            for (int tries = 0; tries < kDisplaceTries && !moved; ++tries) {
+                const Point to = look.displace(object.at, random);
+                if (area.contains(to) && surroundings.clear(to, footprint, ownFootprint)) {
+                    at = to;
+                    moved = true;
+                }
+            }
+            admitted = moved || surroundings.clear(at, footprint, ownFootprint);
+        }
+        const double angle = look.angle(std::nullopt, random);
+        if (!admitted) {
+            ++count.leftOut;
+            continue;
+        }
+        sink(writer.line(at.x, at.y, angle,
+                         names.empty() ? std::string_view() : names[object.name]));
+        surroundings.addPlaced(at, footprint);
+        ++count.placed;
+    }
+    return count;
+}
+
+PlacedCount placePathClear(const PathRequest& request, std::span<const std::string> names,
+                           const NameTable& table, Surroundings& surroundings,
+                           PlacementRandom& random, std::string_view decimalSeparator,
+                           const ShapeLineSink& sink)
+{
+    std::vector<double> footprints;
+    for (const std::string& name : names) {
+        const double footprint = footprintOf(table, name, 0.0);
+        if (!(footprint >= 0) || !std::isfinite(footprint))
+            throw ShapeError("The footprint of '" + name + "' must be a number not below 0");
+        footprints.push_back(footprint);
+    }
+    PlacedCount count;
+    Admission admission;
+    admission.table = &table;
+    admission.admit = [&](Point at, std::size_t name) {
+        const double footprint = footprints.empty() ? 0.0 : footprints[name];
+        if (!surroundings.clear(at, footprint, 0.0))
+            return false;
+        surroundings.addPlaced(at, footprint);
+        ++count.placed;
+        return true;
+    };
+    count.leftOut = placePath(request, names, random, decimalSeparator, sink, admission);
+    return count;
+}
+
+} // namespace vondrel
