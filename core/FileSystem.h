@@ -88,6 +88,10 @@ void removeFile(const std::string& path);
 /// "\\server\a" on Windows), rather than relative to a folder.
 bool isAbsolutePath(const std::string& path);
 
+/// The path's folder with its last separator ("plans/" of "plans/village.json"; on Windows a
+/// backslash separates too); empty for a file named without one.
+std::string folderOfPath(const std::string& path);
+
 /// The system's own words for an error code of this system, as its error texts give them.
 std::string systemErrorText(std::uint32_t code);
 

@@ -215,4 +215,10 @@ bool isAbsolutePath(const std::string& path)
     return !path.empty() && path[0] == '/';
 }
 
+std::string folderOfPath(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
 } // namespace vondrel

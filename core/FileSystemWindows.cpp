@@ -261,4 +261,10 @@ bool isAbsolutePath(const std::string& path)
            path[1] == ':' && separator(path[2]);
 }
 
+std::string folderOfPath(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
 } // namespace vondrel

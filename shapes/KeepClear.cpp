@@ -15,6 +15,8 @@ namespace {
 
 /// Cells per side of a block.
 constexpr int kBlockSide = 16;
+/// The most blocks a level finds by a table: 4 MiB of it.
+constexpr long double kMostTableBlocks = 1 << 20;
 /// Past this a cell's number is held at it: the cells there are wider than any footprint's
 /// neighbourhood, so the objects in them are merely tested more than they need be.
 constexpr double kFarthestCell = 0x1p60;
@@ -73,6 +75,23 @@ public:
     }
 
     std::size_t size() const { return m_objects.size(); }
+
+    /// Where most objects will stand: their blocks are found in a table, if it is not too large.
+    void expect(const Region& region)
+    {
+        const std::int64_t left = blockOf(cellOf(region.left, m_side));
+        const std::int64_t bottom = blockOf(cellOf(region.bottom, m_side));
+        const std::int64_t right = blockOf(cellOf(region.right, m_side));
+        const std::int64_t top = blockOf(cellOf(region.top, m_side));
+        const long double blocks = (static_cast<long double>(right) - left + 1) *
+                                   (static_cast<long double>(top) - bottom + 1);
+        if (!m_objects.empty() || blocks > kMostTableBlocks)
+            return;
+        m_tableOrigin = {left, bottom};
+        m_tableWidth = right - left + 1;
+        m_tableHeight = top - bottom + 1;
+        m_table.assign(static_cast<std::size_t>(m_tableWidth * m_tableHeight), -1);
+    }
 
 private:
     bool clearOfAll(Point at, double footprint) const
@@ -162,6 +181,8 @@ private:
     /// Neighbouring cells mostly share a block: the last one found is asked first.
     const Block* blockIfAny(Place place) const
     {
+        if (const std::int32_t* slot = tableSlot(place))
+            return *slot >= 0 ? &m_store[static_cast<std::size_t>(*slot)] : nullptr;
         if (m_lastIndex >= 0 && place == m_last)
             return &m_store[static_cast<std::size_t>(m_lastIndex)];
         const auto found = m_blocks.find(place);
@@ -172,9 +193,27 @@ private:
         return &m_store[found->second];
     }
 
+    /// The table's slot for a block within the region; nullptr for one outside.
+    const std::int32_t* tableSlot(Place place) const
+    {
+        const std::int64_t x = place.x - m_tableOrigin.x, y = place.y - m_tableOrigin.y;
+        if (x < 0 || y < 0 || x >= m_tableWidth || y >= m_tableHeight)
+            return nullptr;
+        return &m_table[static_cast<std::size_t>(y * m_tableWidth + x)];
+    }
+
     std::int32_t& cell(std::int64_t i, std::int64_t j)
     {
         const Place place{blockOf(i), blockOf(j)};
+        if (const std::int32_t* slot = tableSlot(place)) {
+            auto& index = const_cast<std::int32_t&>(*slot);
+            if (index < 0) {
+                index = static_cast<std::int32_t>(m_store.size());
+                m_store.emplace_back();
+                std::fill(std::begin(m_store.back().head), std::end(m_store.back().head), -1);
+            }
+            return m_store[static_cast<std::size_t>(index)].head[indexIn(i, j, place)];
+        }
         const auto [found, made] = m_blocks.try_emplace(place, m_store.size());
         if (made) {
             m_store.emplace_back();
@@ -185,6 +224,11 @@ private:
 
     double m_side;
     double m_largest;
+    /// Blocks of the region where most objects are expected, found by their place in a table;
+    /// others by a hash of it.
+    Place m_tableOrigin{0, 0};
+    std::int64_t m_tableWidth = 0, m_tableHeight = 0;
+    std::vector<std::int32_t> m_table;
     std::vector<Footprinted> m_objects;
     std::vector<std::int32_t> m_next;
     std::vector<Block> m_store;
@@ -203,6 +247,7 @@ struct KeepClear::Objects {
     mutable std::vector<Point> withoutFootprint;
     mutable std::optional<Level> pointLevel;
     std::size_t count = 0;
+    std::optional<Region> region;
 
     Level& levelFor(double footprint)
     {
@@ -216,7 +261,10 @@ struct KeepClear::Objects {
         // Largest first: their cells are few to look at and most often hold what is too close.
         const auto before = std::find_if(levels.begin(), levels.end(),
                                          [&](const auto& level) { return level.first < exponent; });
-        return levels.emplace(before, exponent, Level(std::ldexp(1.0, exponent)))->second;
+        Level& level = levels.emplace(before, exponent, Level(std::ldexp(1.0, exponent)))->second;
+        if (region)
+            level.expect(*region);
+        return level;
     }
 
     bool clearOfPoints(Point at, double footprint) const
@@ -301,6 +349,8 @@ void KeepClear::addObject(Point at, double footprint)
     else
         m_objects->withoutFootprint.push_back(at);
 }
+
+void KeepClear::expect(const Region& region) { m_objects->region = region; }
 
 void KeepClear::addKeepOutArea(const Area& area)
 {

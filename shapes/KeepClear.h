@@ -19,6 +19,14 @@
 
 namespace vondrel {
 
+/// A box of the plane.
+struct Region {
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+};
+
 struct Footprinted {
     Point at;
     double footprint = 0.0;
@@ -30,6 +38,9 @@ public:
     ~KeepClear();
     KeepClear(KeepClear&&) noexcept;
     KeepClear& operator=(KeepClear&&) noexcept;
+
+    /// Where most objects will stand, before the first: memory and time are spared there.
+    void expect(const Region& region);
 
     /// An object to keep clear of. A footprint below 0 counts as 0.
     void addObject(Point at, double footprint);

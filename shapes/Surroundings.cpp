@@ -28,6 +28,12 @@ constexpr std::uint64_t kMostBeforeChoosing = 4 * kMaxShapeObjects;
 constexpr int kFirstObjectTries = 1000;
 /// Draws of a displacement before the object keeps its place.
 constexpr int kDisplaceTries = 8;
+/// A count is chosen from a set of about this many times as many objects, where the area holds
+/// more: enough that the chosen ones spread as the whole set does, few enough to be quick.
+constexpr long double kPoolPerObject = 2;
+/// Objects per footprint's diameter squared that a set of the smallest footprint holds, to size
+/// a count's set; a wrong guess costs time, never objects.
+constexpr long double kObjectsPerSquare = 0.59L;
 /// Visits between two questions whether to stop.
 constexpr std::uint32_t kVisitsBetweenStopChecks = 4096;
 
@@ -48,6 +54,8 @@ public:
         m_draw.emplace(m_names, table);
     }
     std::uint32_t next(PlacementRandom& random) { return m_part[m_draw->nextIndex(random)]; }
+    /// One of the part, all of which have the same footprint.
+    std::uint32_t first() const { return m_part.front(); }
 
 private:
     std::vector<std::uint32_t> m_part;
@@ -60,32 +68,37 @@ private:
 /// footprint.
 class VaryingGrowth {
 public:
+    /// scale: how much further apart than their footprints the objects of the set keep from
+    /// each other, for a count far below what the area holds.
     VaryingGrowth(const Area& area, const Surroundings& surroundings,
-                  std::vector<double> footprints, double unsized, double minStep,
-                  std::uint64_t most, const StopCheck& stop)
-        : m_area(area), m_surroundings(surroundings), m_footprints(std::move(footprints)),
-          m_unsized(unsized), m_minStep(minStep), m_most(most), m_stop(stop)
+                  const std::vector<double>& footprints, double unsized, double minStep,
+                  double scale, std::uint64_t most, const StopCheck& stop)
+        : m_area(area), m_surroundings(surroundings), m_footprints(footprints), m_unsized(unsized),
+          m_minStep(minStep * scale), m_most(most), m_stop(stop)
     {
+        for (const double footprint : footprints)
+            m_spaced.push_back(footprint * scale);
+        m_own.expect({area.minX(), area.minY(), area.maxX(), area.maxY()});
     }
 
     std::vector<Grown>& objects() { return m_objects; }
 
-    bool fits(Point p, double footprint) const
+    bool fits(Point p, std::uint32_t name) const
     {
         return p.x >= m_area.minX() && p.x <= m_area.maxX() && p.y >= m_area.minY() &&
-               p.y <= m_area.maxY() && m_own.clearOfObjects(p, footprint) &&
-               m_surroundings.clear(p, footprint, m_unsized) && m_area.contains(p);
+               p.y <= m_area.maxY() && m_own.clearOfObjects(p, m_spaced[name]) &&
+               m_surroundings.clear(p, m_footprints[name], m_unsized) && m_area.contains(p);
     }
 
     bool tryAt(Point p, std::uint32_t name)
     {
-        if (!fits(p, m_footprints[name]))
+        if (!fits(p, name))
             return false;
         if (m_objects.size() == m_most)
             throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
         m_active.push_back(static_cast<std::uint32_t>(m_objects.size()));
         m_objects.push_back({p, name});
-        m_own.addObject(p, m_footprints[name]);
+        m_own.addObject(p, m_spaced[name]);
         return true;
     }
 
@@ -126,7 +139,8 @@ public:
 private:
     const Area& m_area;
     const Surroundings& m_surroundings;
-    std::vector<double> m_footprints;
+    const std::vector<double>& m_footprints;
+    std::vector<double> m_spaced; ///< the footprints times the scale
     double m_unsized;
     double m_minStep;
     std::uint64_t m_most;
@@ -148,6 +162,50 @@ public:
 private:
     WeightedNameDraw m_draw;
 };
+
+/// A set over the whole area: grown from a first object found at random, then from any spot
+/// where the smallest footprint fits (parts the growth could not reach past the surroundings),
+/// then once more from every object with the names of the smallest footprint, into the gaps.
+std::vector<Grown> grownSet(const Area& area, const Surroundings& surroundings,
+                            const std::vector<double>& footprints, double unsized, double smallest,
+                            double largest, double scale, std::span<const std::string> names,
+                            const NameTable& table, PartDraw& small, PlacementRandom& random,
+                            bool choosing, const StopCheck& stop)
+{
+    WholeDraw whole(names, table);
+    // Two objects of footprint 0 could stand on one spot without end: a step of at least half
+    // the minimum distance keeps them apart.
+    VaryingGrowth growth(area, surroundings, footprints, unsized, std::max(smallest * 2, unsized),
+                         scale, choosing ? kMostBeforeChoosing : kMaxShapeObjects, stop);
+    const long double width = static_cast<long double>(area.maxX()) - area.minX();
+    const long double height = static_cast<long double>(area.maxY()) - area.minY();
+    for (int tries = 0; tries < kFirstObjectTries && growth.objects().empty(); ++tries) {
+        const Point p{static_cast<double>(area.minX() + random.nextFraction() * width),
+                      static_cast<double>(area.minY() + random.nextFraction() * height)};
+        growth.tryAt(p, whole.next(random));
+    }
+    growth.grow(whole, random);
+    const double spacing = std::max(smallest + largest, unsized) * scale;
+    const long double spots = (width / spacing + 1) * (height / spacing + 1);
+    if (spots > 64.0L * static_cast<long double>(kMaxShapeObjects))
+        throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
+    const auto columns = static_cast<std::uint64_t>(width / spacing) + 1;
+    const auto rows = static_cast<std::uint64_t>(height / spacing) + 1;
+    const std::uint32_t smallest0 = small.first();
+    for (std::uint64_t j = 0; j < rows; ++j) {
+        if (stop && stop())
+            throw WorkStopped{};
+        for (std::uint64_t i = 0; i < columns; ++i) {
+            const Point p{static_cast<double>(area.minX() + static_cast<long double>(i) * spacing),
+                          static_cast<double>(area.minY() + static_cast<long double>(j) * spacing)};
+            if (growth.fits(p, smallest0) && growth.tryAt(p, small.next(random)))
+                growth.grow(whole, random);
+        }
+    }
+    growth.activateAll();
+    growth.grow(small, random);
+    return std::move(growth.objects());
+}
 
 } // namespace
 
@@ -178,7 +236,6 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
             throw ShapeError("The footprint of '" + name + "' must be a number not below 0");
         footprints.push_back(footprint);
     }
-    WholeDraw whole(drawn, table);
     const double smallest = *std::min_element(footprints.begin(), footprints.end());
     const double largest = *std::max_element(footprints.begin(), footprints.end());
     std::vector<std::uint32_t> smallOnes;
@@ -190,42 +247,29 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
             smallOnes.push_back(k);
     PartDraw small(drawn, table, smallOnes);
 
-    // Two objects of footprint 0 could stand on one spot without end: a step of at least half
-    // the minimum distance keeps them apart.
-    const std::uint64_t most = request.count ? kMostBeforeChoosing : kMaxShapeObjects;
-    VaryingGrowth growth(area, surroundings, footprints, ownFootprint,
-                         std::max(smallest * 2, ownFootprint), most, stop);
-    const long double width = static_cast<long double>(area.maxX()) - area.minX();
-    const long double height = static_cast<long double>(area.maxY()) - area.minY();
-    for (int tries = 0; tries < kFirstObjectTries && growth.objects().empty(); ++tries) {
-        const Point p{static_cast<double>(area.minX() + random.nextFraction() * width),
-                      static_cast<double>(area.minY() + random.nextFraction() * height)};
-        growth.tryAt(p, whole.next(random));
+    // A count is a random choice from a set over the whole area, so that it spreads over all of
+    // it as the whole set does. Where the area holds far more, the set keeps its objects further
+    // apart than their footprints, by one scale for all.
+    double scale = 1;
+    if (request.count) {
+        const long double pool =
+            std::min(kPoolPerObject * *request.count, static_cast<long double>(kMostBeforeChoosing) / 2);
+        const long double holds =
+            kObjectsPerSquare * area.size() / (4.0L * smallest * smallest);
+        if (holds > pool && smallest > 0)
+            scale = static_cast<double>(std::sqrt(holds / pool));
     }
-    growth.grow(whole, random);
-    // What the growth could not reach past the surroundings: spots across the whole area, each
-    // tried for the smallest footprint and grown from where one fits.
-    const double spacing = std::max(smallest + largest, ownFootprint);
-    const long double spots = (width / spacing + 1) * (height / spacing + 1);
-    if (spots > 64.0L * static_cast<long double>(kMaxShapeObjects) + 1)
-        throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
-    const auto columns = static_cast<std::uint64_t>(width / spacing) + 1;
-    const auto rows = static_cast<std::uint64_t>(height / spacing) + 1;
-    for (std::uint64_t j = 0; j < rows; ++j) {
-        if (stop && stop())
-            throw WorkStopped{};
-        for (std::uint64_t i = 0; i < columns; ++i) {
-            const Point p{static_cast<double>(area.minX() + static_cast<long double>(i) * spacing),
-                          static_cast<double>(area.minY() + static_cast<long double>(j) * spacing)};
-            if (growth.fits(p, smallest) && growth.tryAt(p, small.next(random)))
-                growth.grow(whole, random);
-        }
+    std::vector<Grown> objects;
+    for (;;) {
+        objects = grownSet(area, surroundings, footprints, ownFootprint, smallest, largest, scale,
+                           drawn, table, small, random, request.count.has_value(), stop);
+        if (!request.count || objects.size() >= static_cast<std::uint64_t>(*request.count) ||
+            scale == 1)
+            break;
+        // The set held fewer than the count: closer, until it does or the footprints are met.
+        scale = std::max(1.0, scale * std::sqrt(static_cast<double>(objects.size()) /
+                                                static_cast<double>(*request.count)) / 1.1);
     }
-    // The gaps between larger objects, filled with the smallest.
-    growth.activateAll();
-    growth.grow(small, random);
-
-    std::vector<Grown>& objects = growth.objects();
     if (request.count && objects.size() > static_cast<std::uint64_t>(*request.count)) {
         const auto wanted = static_cast<std::size_t>(*request.count);
         for (std::size_t k = 0; k < wanted; ++k) {

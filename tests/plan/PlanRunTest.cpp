@@ -1,0 +1,154 @@
+// A plan's shapes placed in order: each keeps clear of the scene, the keep-out shapes and what
+// was placed before it; errors name the shape or the file.
+#include "plan/PlanRun.h"
+
+#include "preview/PlacementReader.h"
+#include "tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace vondrel {
+namespace {
+
+Ring rectangle(double left, double bottom, double right, double top)
+{
+    return {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+}
+
+struct Placed {
+    Point at;
+    std::string name;
+};
+
+std::vector<Placed> objectsOf(const std::string& lines)
+{
+    std::vector<Placed> objects;
+    const PlacementScan scan = scanPlacements(lines);
+    for (const PlacedObject& object : scan.objects)
+        objects.push_back({{object.x, object.y}, scan.names[object.name]});
+    return objects;
+}
+
+PlanShape shapeOf(PlanShapeKind kind, std::vector<Ring> rings, std::vector<std::string> names,
+                  std::string label = {})
+{
+    PlanShape shape;
+    shape.kind = kind;
+    shape.rings = std::move(rings);
+    shape.names.names = std::move(names);
+    shape.label = std::move(label);
+    shape.seed = 3;
+    return shape;
+}
+
+class PlanRun : public TempFolderTest {
+protected:
+    PlanContext context() const
+    {
+        PlanContext context;
+        context.folder = utf8(folder);
+        context.namesOfList = [](const std::string& path, const std::string&) {
+            return std::vector<std::string>{path};
+        };
+        return context;
+    }
+};
+
+TEST_F(PlanRun, EachShapeKeepsClearOfTheSceneTheKeepOutsAndTheShapesBeforeIt)
+{
+    write(pathOf("scene.txt"), "obj 3 50.00 50.00 0.01 0.00 0.0 0.0 0.0 house\r\n"
+                               "a line that places nothing\r\n");
+    Plan plan;
+    plan.scenes = {"scene.txt"};
+    plan.names = {{"house", {}, 20.0}, {"oak", {}, 5.0}, {"bush", {}, 2.0}};
+    PlanShape forest = shapeOf(PlanShapeKind::area, {rectangle(0, 0, 100, 100)}, {"oak"}, "forest");
+    forest.settings.set("min-distance", 4.0);
+    PlanShape hedge = shapeOf(PlanShapeKind::path, {{{0, 20}, {100, 20}}}, {"bush"}, "hedge");
+    hedge.settings.set("interval", 3.0);
+    // Listed last, the pond holds for the shapes before it too.
+    PlanShape pond = shapeOf(PlanShapeKind::keepOutArea, {rectangle(70, 70, 100, 100)}, {});
+    plan.shapes = {forest, hedge, pond};
+
+    const PlanOutcome outcome = runPlan(plan, context());
+    const std::vector<Placed> objects = objectsOf(outcome.lines);
+    ASSERT_EQ(outcome.shapes.size(), 3u);
+    EXPECT_EQ(objects.size(), outcome.shapes[0].placed + outcome.shapes[1].placed);
+    EXPECT_GT(outcome.shapes[1].leftOut, 0u); // the hedge runs through the forest
+    EXPECT_GT(outcome.shapes[1].placed, 0u);
+    const auto footprint = [](const std::string& name) { return name == "oak" ? 5.0 : 2.0; };
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const Placed& a = objects[i];
+        EXPECT_GE(std::hypot(a.at.x - 50, a.at.y - 50), 20 + footprint(a.name) - 0.01);
+        EXPECT_FALSE(a.at.x > 70 && a.at.y > 70) << a.at.x << " " << a.at.y;
+        for (std::size_t k = i + 1; k < objects.size(); ++k) {
+            const Placed& b = objects[k];
+            EXPECT_GE(std::hypot(a.at.x - b.at.x, a.at.y - b.at.y),
+                      footprint(a.name) + footprint(b.name) - 0.015);
+        }
+    }
+}
+
+TEST_F(PlanRun, TheSamePlanGivesTheSameLinesAndAnOffsetOthers)
+{
+    Plan plan;
+    PlanShape area = shapeOf(PlanShapeKind::area, {rectangle(0, 0, 60, 60)}, {"a", "b"});
+    area.settings.set("min-distance", 5.0);
+    PlanShape row = shapeOf(PlanShapeKind::row, {{{0, 70}, {60, 70}}}, {"c"});
+    row.settings.set("interval", 6.0);
+    plan.shapes = {area, row};
+    const std::string once = runPlan(plan, context()).lines;
+    EXPECT_EQ(runPlan(plan, context()).lines, once);
+    PlanContext offset = context();
+    offset.seedOffset = 1;
+    EXPECT_NE(runPlan(plan, offset).lines, once);
+    // The row writes its own lines: 11 objects from 0 to 60.
+    EXPECT_EQ(runPlan(plan, context()).shapes[1].placed, 11u);
+}
+
+TEST_F(PlanRun, ErrorsNameTheShapeOrTheFile)
+{
+    Plan plan;
+    PlanShape path = shapeOf(PlanShapeKind::path, {{{0, 0}, {10, 0}}}, {"a"}, "avenue");
+    path.settings.set("interval", 0.0);
+    plan.shapes = {shapeOf(PlanShapeKind::keepOutPath, {{{0, 0}, {1, 0}}}, {}), path};
+    plan.shapes[0].width = 2;
+    try {
+        runPlan(plan, context());
+        FAIL() << "no error";
+    } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(), "Shape 2 (avenue): Interval must be above 0");
+    }
+
+    plan.shapes = {};
+    plan.scenes = {"missing.txt"};
+    try {
+        runPlan(plan, context());
+        FAIL() << "no error";
+    } catch (const CommandError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("missing.txt: ", 0), 0u) << error.what();
+    }
+}
+
+TEST_F(PlanRun, RefusesMoreObjectsInAllThanOneCommandMayPlace)
+{
+    Plan plan;
+    for (int k = 0; k < 3; ++k) {
+        PlanShape path = shapeOf(PlanShapeKind::path, {{{0, k * 10.0}, {1, k * 10.0}}}, {"a"});
+        path.settings.set("number", std::int64_t{400'000});
+        plan.shapes.push_back(path);
+    }
+    try {
+        runPlan(plan, context());
+        FAIL() << "no error";
+    } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(), "Shape 3: This plan would place about 1,200,000 objects, more "
+                                   "than the 1,000,000 one command may place");
+    }
+}
+
+} // namespace
+} // namespace vondrel
