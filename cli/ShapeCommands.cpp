@@ -103,7 +103,7 @@ void writePath(const PathTexts& texts, const LinesRequest& request)
     planPath(shape, path);
     writeLines(request,
                [&](const std::vector<std::string>& names, PlacementRandom& random,
-                   const ShapeLineSink& sink) { placePath(path, names, random, separator, sink); });
+                   const LineSink& sink) { placePath(path, names, random, separator, sink); });
 }
 
 void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
@@ -121,7 +121,7 @@ void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
     });
     std::uint64_t placed = 0;
     writeLines(request, [&](const std::vector<std::string>& names, PlacementRandom& random,
-                            const ShapeLineSink& sink) {
+                            const LineSink& sink) {
         placed = placeScatter(scatter, names, random, separator, sink);
     });
     if (scatter.count && placed < static_cast<std::uint64_t>(*scatter.count) && request.warn)

@@ -54,14 +54,6 @@ std::vector<Ring> ringsToPlace(const ShapeState& shape)
     return rings;
 }
 
-/// The generator as the command line seeds it with --seed, so that both give the same objects.
-PlacementRandom seeded(std::uint32_t seed)
-{
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
-    return random;
-}
-
 } // namespace
 
 Ring ringOfTexts(const std::vector<std::string>& points, std::string_view separator,
@@ -125,19 +117,19 @@ ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path, const Sc
                         const StopCheck& stop)
 {
     ShapeLines result;
-    const ShapeLineSink sink = [&result](std::string_view line) { result.lines += line; };
+    const LineSink sink = [&result](std::string_view line) { result.lines += line; };
     if (shape.kind == ShapeKind::path && !shape.rings.empty()) {
         if (shape.drawing && shape.rings[0].size() < 2)
             return result;
         const PathRequest request = pathRequestOf(path, shape.rings[0], separator, naming);
-        PlacementRandom random = seeded(seed);
+        PlacementRandom random = seededRandom(seed);
         placePath(request, names, random, separator, sink);
     } else if (shape.kind == ShapeKind::area && !shape.rings.empty()) {
         if (shape.drawing && shape.rings.size() == 1 && shape.rings[0].size() < 3)
             return result;
         const ScatterRequest request =
             scatterRequestOf(scatter, ringsToPlace(shape), separator, naming);
-        PlacementRandom random = seeded(seed);
+        PlacementRandom random = seededRandom(seed);
         const std::uint64_t placed = placeScatter(request, names, random, separator, sink, stop);
         if (request.count && placed < static_cast<std::uint64_t>(*request.count))
             result.note = shortfallMessage(placed, static_cast<std::uint64_t>(*request.count));

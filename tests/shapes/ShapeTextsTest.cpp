@@ -24,8 +24,7 @@ std::string pathLines(const PathRequest& request, std::span<const std::string> n
                       std::uint32_t seed)
 {
     std::string lines;
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
+    PlacementRandom random = seededRandom(seed);
     placePath(request, names, random, ",", [&](std::string_view line) { lines += line; });
     return lines;
 }
@@ -34,8 +33,7 @@ std::string scatterLines(const ScatterRequest& request, std::span<const std::str
                          std::uint32_t seed)
 {
     std::string lines;
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
+    PlacementRandom random = seededRandom(seed);
     placeScatter(request, names, random, ",", [&](std::string_view line) { lines += line; });
     return lines;
 }
