@@ -86,8 +86,7 @@ struct PathPositions {
 PathPositions planPath(const Path& path, const PathRequest& request);
 
 void placePath(const PathRequest& request, std::span<const std::string> names,
-               PlacementRandom& random, std::string_view decimalSeparator,
-               const LineSink& sink);
+               PlacementRandom& random, std::string_view decimalSeparator, const LineSink& sink);
 
 struct ScatterRequest {
     std::vector<Ring> rings; ///< the outline, then the holes
