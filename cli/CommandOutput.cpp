@@ -51,6 +51,26 @@ std::vector<std::string> namesFor(const NamesSource& source, const Warn& warn)
     return namesForLines(list);
 }
 
+PlacementRandom randomFor(std::optional<std::uint32_t> seed)
+{
+    if (seed)
+        return seededRandom(*seed);
+    PlacementRandom random;
+    random.reseed();
+    return random;
+}
+
+std::vector<std::string> writeLines(const LinesRequest& request, const PlaceLines& place)
+{
+    std::vector<std::string> names =
+        namesFor({request.names, request.listPath, request.listName}, request.warn);
+    PlacementRandom random = randomFor(request.seed);
+    LineOutput output(request.outputPath, request.outputName, request.lineFeedOnly);
+    place(names, random, [&output](std::string_view line) { output.add(line); });
+    output.close();
+    return names;
+}
+
 LineOutput::LineOutput(std::string path, std::string name, bool lineFeedOnly)
     : m_path(std::move(path)), m_name(std::move(name)), m_lineFeedOnly(lineFeedOnly)
 {

@@ -1,11 +1,15 @@
 #pragma once
 // What the commands that write placement lines share: the names from --name or an objects list
-// file, and the output that takes the lines as they are made.
+// file, the generator, and the output that takes the lines as they are made.
 
 #include "core/OutputFile.h"
+#include "placement/Lines.h"
+#include "placement/PlacementRandom.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,5 +56,30 @@ private:
     /// Going away without close, as on an error's way out, it still writes the lines it holds.
     std::optional<OutputFile> m_file;
 };
+
+/// What every command that writes placement lines takes besides its own values.
+struct LinesRequest {
+    std::vector<std::string> names;
+    std::string listPath; ///< "-": the standard input
+    std::string listName; ///< the list file as messages name it
+    std::optional<std::uint32_t> seed;
+    std::string decimalSeparator = ".";
+    bool lineFeedOnly = false;
+    std::string outputPath; ///< empty: the standard output
+    std::string outputName; ///< the output file as messages name it
+    /// Receives a warning: what it is about, and its text. The lines are still written: a list
+    /// file of line feeds without a carriage return, no names at all, a --count that does not fit.
+    Warn warn;
+};
+
+/// The generator of a command: started from --seed, else from the clock as "Make" starts it.
+PlacementRandom randomFor(std::optional<std::uint32_t> seed);
+
+/// Makes a command's lines: reads the names, then hands them, the generator and the output's sink
+/// to `place`, and closes the output. Lines made before an error are written out before it
+/// leaves. Returns the names, for what the command says about them.
+using PlaceLines =
+    std::function<void(std::span<const std::string> names, PlacementRandom&, const LineSink&)>;
+std::vector<std::string> writeLines(const LinesRequest& request, const PlaceLines& place);
 
 } // namespace vondrel

@@ -57,6 +57,21 @@ void OptionReader::readText(const QString& option, std::string& text) const
         text = value(option).toStdString();
 }
 
+LinesRequest OptionReader::linesRequest() const
+{
+    LinesRequest request;
+    request.names = names();
+    request.listPath = listPath();
+    request.listName = listName();
+    request.seed = seed();
+    request.decimalSeparator = decimalSeparator();
+    request.lineFeedOnly = lineFeedOnly();
+    request.outputPath = outputPath();
+    request.outputName = outputName();
+    request.warn = warn;
+    return request;
+}
+
 void OptionReader::refuse(const QString& message) const
 {
     throw UsageError{message, m_command.name};

@@ -5,6 +5,8 @@
 // usage and help texts, its options and the function that runs it; CommandLine.cpp dispatches
 // to it and turns what it throws into messages and exit codes.
 
+#include "cli/CommandOutput.h"
+
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -92,6 +94,9 @@ public:
     std::string outputPath() const;
     /// The --output file as messages name it.
     std::string outputName() const;
+    /// The names, the seed, the separator, the line ends and the output, as every command that
+    /// writes lines reads them, warnings going to standard error.
+    LinesRequest linesRequest() const;
     /// A path as the system takes it.
     static std::string pathOf(const QString& argument);
 

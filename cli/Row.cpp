@@ -52,15 +52,7 @@ void runRow(const OptionReader& options)
         fields.displace = true;
         options.readText("displace", fields.width);
     }
-    request.names = options.names();
-    request.listPath = options.listPath();
-    request.listName = options.listName();
-    request.seed = options.seed();
-    request.decimalSeparator = options.decimalSeparator();
-    request.lineFeedOnly = options.lineFeedOnly();
-    request.outputPath = options.outputPath();
-    request.outputName = options.outputName();
-    request.warn = warn;
+    request.lines = options.linesRequest();
     writeRow(request);
 }
 

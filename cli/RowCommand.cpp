@@ -3,14 +3,10 @@
 #include "cli/CommandOutput.h"
 #include "cli/Subject.h"
 #include "core/Conversions.h"
-#include "core/OutputFile.h"
-#include "core/TextReader.h"
-#include "objects/ObjectsListCommands.h"
 
 #include <cstring>
-#include <optional>
-#include <string_view>
-#include <utility>
+#include <span>
+#include <string>
 
 namespace vondrel {
 namespace {
@@ -37,7 +33,7 @@ std::string optionOf(const RowRequest& request, const ConversionError& error)
             if (candidate.integer)
                 convertInteger(candidate.text);
             else
-                convertReal(candidate.text, request.decimalSeparator);
+                convertReal(candidate.text, request.lines.decimalSeparator);
         } catch (const ConversionError& own) {
             if (std::strcmp(own.what(), error.what()) == 0)
                 return candidate.option;
@@ -53,23 +49,17 @@ std::string optionOf(const RowRequest& request, const ConversionError& error)
 void writeRow(const RowRequest& request)
 {
     // The row writes what "Make" would, an empty name included, without a word about it.
-    const std::vector<std::string> names =
-        namesFor({request.names, request.listPath, request.listName}, request.warn);
-    PlacementRandom random;
-    if (request.seed)
-        random = PlacementRandom([seed = *request.seed] { return seed; });
-
-    LineOutput output(request.outputPath, request.outputName, request.lineFeedOnly);
-    try {
-        generateRow(request.fields, names, random, request.decimalSeparator,
-                    [&output](std::string_view line) { output.add(line); });
-        output.close();
-    } catch (const ConversionError& error) {
-        const std::string option = optionOf(request, error);
-        if (option.empty())
-            throw;
-        throw SubjectError(option, error);
-    }
+    writeLines(request.lines, [&](std::span<const std::string> names, PlacementRandom& random,
+                                  const LineSink& sink) {
+        try {
+            generateRow(request.fields, names, random, request.lines.decimalSeparator, sink);
+        } catch (const ConversionError& error) {
+            const std::string option = optionOf(request, error);
+            if (option.empty())
+                throw;
+            throw SubjectError(option, error);
+        }
+    });
 }
 
 } // namespace vondrel

@@ -18,30 +18,15 @@
 // made before an error are written out before the error leaves; a failure to open or write
 // raises InOutError with the system error's message.
 
+#include "cli/CommandOutput.h"
 #include "placement/RowGenerator.h"
-
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace vondrel {
 
 struct RowRequest {
     RowFields fields;
-    std::vector<std::string> names; ///< the objects list, in order
-    /// An objects list file to read the names from instead; "-" for the standard input, which is
-    /// read by the same rules and line bound, whatever kind of file it is.
-    std::string listPath;
-    std::string listName; ///< the list file as messages name it
-    std::optional<std::uint32_t> seed;
-    std::string decimalSeparator = ".";
-    bool lineFeedOnly = false; ///< lines end in LF instead of CR LF
-    std::string outputPath;    ///< empty: the standard output
-    std::string outputName;    ///< the output file as messages name it
-    /// Receives a warning about the list file: what it is about, and its text.
-    std::function<void(const std::string& subject, const std::string& text)> warn;
+    /// The names, the seed, the separator, the line ends and the output, as every command's.
+    LinesRequest lines;
 };
 
 void writeRow(const RowRequest& request);

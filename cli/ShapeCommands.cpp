@@ -63,23 +63,10 @@ template <typename Action> decltype(auto) aboutShape(const std::string& pointsPa
     return about(pointsName(pointsPath), std::forward<Action>(action));
 }
 
-PlacementRandom randomFor(const LinesRequest& request)
+/// The lines of a shape, and the warning for names that are none at all.
+void writeShapeLines(const LinesRequest& request, const PlaceLines& place)
 {
-    PlacementRandom random;
-    if (request.seed)
-        random = PlacementRandom([seed = *request.seed] { return seed; });
-    random.reseed();
-    return random;
-}
-
-template <typename Place> void writeLines(const LinesRequest& request, Place place)
-{
-    const std::vector<std::string> names =
-        namesFor({request.names, request.listPath, request.listName}, request.warn);
-    PlacementRandom random = randomFor(request);
-    LineOutput output(request.outputPath, request.outputName, request.lineFeedOnly);
-    place(names, random, [&output](std::string_view line) { output.add(line); });
-    output.close();
+    const std::vector<std::string> names = writeLines(request, place);
     // Told once the lines are there, so that an error is not preceded by it.
     if (names.empty() && request.warn)
         request.warn("warning", emptyNamesMessage());
@@ -87,41 +74,43 @@ template <typename Place> void writeLines(const LinesRequest& request, Place pla
 
 } // namespace
 
-void writePath(const PathTexts& texts, const LinesRequest& request)
+void writePath(const ShapeOptions& shape, const LinesRequest& request)
 {
     const std::string_view separator = request.decimalSeparator;
-    const PointsShape file = ringsOf(texts.points, texts.pointsPath, separator);
+    const PointsShape file = ringsOf(shape.points, shape.pointsPath, separator);
     if (file.rings.size() > 1)
         throw ShapeError("A path is one ring of points; the points file holds " +
                          std::to_string(file.rings.size()));
-    const PathRequest path = pathRequestOf(
-        texts, file.rings.empty() ? std::vector<Point>{} : file.rings.front(), separator, asOption);
+    const PathRequest path =
+        pathRequestOf(valuesOfTexts(shape.settings, separator, asOption),
+                      file.rings.empty() ? std::vector<Point>{} : file.rings.front());
     // Checked before the names are read or the output opened.
-    const Path shape = aboutShape(texts.pointsPath, [&] {
+    const Path line = aboutShape(shape.pointsPath, [&] {
         return overflowAtItsLine(file, path.closed, [&] { return Path(path.points, path.closed); });
     });
-    planPath(shape, path);
-    writeLines(request,
-               [&](const std::vector<std::string>& names, PlacementRandom& random,
-                   const ShapeLineSink& sink) { placePath(path, names, random, separator, sink); });
+    planPath(line, path);
+    writeShapeLines(request,
+                    [&](std::span<const std::string> names, PlacementRandom& random,
+                        const LineSink& sink) { placePath(path, names, random, separator, sink); });
 }
 
-void writeScatter(const ScatterTexts& texts, const LinesRequest& request)
+void writeScatter(const ShapeOptions& shape, const LinesRequest& request)
 {
     const std::string_view separator = request.decimalSeparator;
-    const PointsShape file = ringsOf(texts.points, texts.pointsPath, separator);
-    ScatterRequest scatter = scatterRequestOf(texts, file.rings, separator, asOption);
-    if (!texts.pointsPath.empty())
+    const PointsShape file = ringsOf(shape.points, shape.pointsPath, separator);
+    ScatterRequest scatter =
+        scatterRequestOf(valuesOfTexts(shape.settings, separator, asOption), file.rings);
+    if (!shape.pointsPath.empty())
         scatter.holeName = [](std::size_t ring) {
             return "The points file's ring " + std::to_string(ring + 1) + " (a hole)";
         };
     // The shape is checked before the names are read or the output opened.
-    aboutShape(texts.pointsPath, [&] {
+    aboutShape(shape.pointsPath, [&] {
         overflowAtItsLine(file, true, [&] { Area{scatter.rings, scatter.holeName}; });
     });
     std::uint64_t placed = 0;
-    writeLines(request, [&](const std::vector<std::string>& names, PlacementRandom& random,
-                            const ShapeLineSink& sink) {
+    writeShapeLines(request, [&](std::span<const std::string> names, PlacementRandom& random,
+                                 const LineSink& sink) {
         placed = placeScatter(scatter, names, random, separator, sink);
     });
     if (scatter.count && placed < static_cast<std::uint64_t>(*scatter.count) && request.warn)

@@ -1,101 +1,78 @@
-// vondrel path and vondrel scatter: their options read into texts for writePath and writeScatter.
+// vondrel path and vondrel scatter: their options, made from the settings' table, read into
+// texts for writePath and writeScatter.
 #include "cli/Commands.h"
 #include "cli/ShapeCommands.h"
 
 namespace vondrel::cli {
 namespace {
 
-std::vector<OptionSpec> withShared(std::vector<OptionSpec> own)
+/// The shared points options, the settings of the table that the shape takes, then the options
+/// every command that writes lines shares.
+std::vector<OptionSpec> optionsOf(bool (*takes)(const Parameter&))
 {
+    std::vector<OptionSpec> options{
+        {{"point"}, "X:Y", "a point (repeatable, in order)"},
+        {{"points"}, "FILE", "read the points from a points file instead; - is standard input"},
+    };
+    for (const Parameter& parameter : shapeParameters()) {
+        if (!takes(parameter))
+            continue;
+        QString help = QString::fromUtf8(parameter.help);
+        if (!parameter.defaultText.empty())
+            help += " (default \"" + QString::fromUtf8(parameter.defaultText) + "\")";
+        options.push_back(
+            {{QString::fromUtf8(parameter.key)}, QString::fromUtf8(parameter.valueName), help});
+    }
     for (const std::vector<OptionSpec>& shared : {namesOptions(), outputOptions()})
-        own.insert(own.end(), shared.begin(), shared.end());
-    return own;
+        options.insert(options.end(), shared.begin(), shared.end());
+    return options;
 }
 
-const OptionSpec kPoint{{"point"}, "X:Y", "a point (repeatable, in order)"};
-const OptionSpec kPoints{
-    {"points"}, "FILE", "read the points from a points file instead; - is standard input"};
-const OptionSpec kDisplace{{"displace"}, "TEXT", "move X and Y each at random by up to TEXT / 2"};
-const OptionSpec kAngle{{"angle"}, "TEXT", "the angle in degrees (default \"0\")"};
-const OptionSpec kAngleRandom{{"angle-random"}, "MIN:MAX", "add a random angle in [MIN, MAX)"};
-
-std::optional<std::string> optionalText(const OptionReader& options, const QString& option)
+/// The points, read the same way for both commands, and the settings the shape takes that are
+/// given: a flag by its presence, a range split at its colon.
+ShapeOptions shapeOf(const OptionReader& options, bool (*takes)(const Parameter&))
 {
-    if (!options.isSet(option))
-        return std::nullopt;
-    return options.value(option).toStdString();
-}
-
-/// The points, the look and the shared options, read the same way for both commands.
-std::vector<std::string> pointsOf(const OptionReader& options, std::string& pointsPath)
-{
+    ShapeOptions shape;
     options.refuseBoth("point", "points");
-    std::vector<std::string> points;
     for (const QString& point : options.values("point"))
-        points.push_back(point.toStdString());
+        shape.points.push_back(point.toStdString());
     if (options.isSet("points"))
-        pointsPath = options.pointsPath();
-    else if (points.empty())
+        shape.pointsPath = options.pointsPath();
+    else if (shape.points.empty())
         options.refuse("Missing the points: give --point X:Y or --points FILE.");
-    return points;
-}
-
-LookTexts lookOf(const OptionReader& options)
-{
-    LookTexts look;
-    look.displace = optionalText(options, "displace");
-    options.readText("angle", look.angle);
-    look.angleRandom = optionalText(options, "angle-random");
-    return look;
-}
-
-LinesRequest linesOf(const OptionReader& options)
-{
-    LinesRequest request;
-    request.names = options.names();
-    request.listPath = options.listPath();
-    request.listName = options.listName();
-    request.seed = options.seed();
-    request.decimalSeparator = options.decimalSeparator();
-    request.lineFeedOnly = options.lineFeedOnly();
-    request.outputPath = options.outputPath();
-    request.outputName = options.outputName();
-    request.warn = warn;
-    return request;
+    for (const Parameter& parameter : shapeParameters()) {
+        const QString option = QString::fromUtf8(parameter.key);
+        if (!takes(parameter) || !options.isSet(option))
+            continue;
+        const std::string text = options.value(option).toStdString();
+        if (parameter.kind == ParameterKind::range)
+            shape.settings.emplace(parameter.key, rangeOfText(text));
+        else
+            shape.settings.emplace(parameter.key, text);
+    }
+    return shape;
 }
 
 void runPath(const OptionReader& options)
 {
     options.refusePositional();
-    PathTexts texts;
-    texts.points = pointsOf(options, texts.pointsPath);
+    const ShapeOptions shape = shapeOf(options, pathTakes);
     options.refuseBoth("interval", "number");
     options.refuseBoth("fit", "number");
     if (!options.isSet("interval") && !options.isSet("number"))
         options.refuse("Missing the spacing: give --interval TEXT or --number TEXT.");
     if (options.isSet("fit") && !options.isSet("interval"))
         options.refuse("Option --fit needs --interval.");
-    texts.interval = optionalText(options, "interval");
-    texts.fit = options.isSet("fit");
-    texts.number = optionalText(options, "number");
-    options.readText("offset", texts.offset);
-    texts.closed = options.isSet("closed");
-    texts.alongPath = options.isSet("angle-along");
-    texts.look = lookOf(options);
-    writePath(texts, linesOf(options));
+    writePath(shape, options.linesRequest());
 }
 
 void runScatter(const OptionReader& options)
 {
     options.refusePositional();
-    ScatterTexts texts;
-    texts.points = pointsOf(options, texts.pointsPath);
+    const ShapeOptions shape = shapeOf(options, areaTakes);
     if (!options.isSet("min-distance"))
         options.refuse("Missing the minimum distance: give --min-distance TEXT.");
-    options.readText("min-distance", texts.minDistance);
-    texts.count = optionalText(options, "count");
-    texts.look = lookOf(options);
-    writeScatter(texts, linesOf(options));
+    writeScatter(shape, options.linesRequest());
 }
 
 } // namespace
@@ -112,19 +89,7 @@ const Command& pathCommand()
         "ended by CR LF.\nPositions are measured along the path's length, from --offset on.\n"
         "Every TEXT, X and Y is converted as the window converts its field; a points file holds "
         "one point \"X Y\" per line, with full stops.",
-        withShared({
-            kPoint,
-            kPoints,
-            {{"interval"}, "TEXT", "an object every TEXT along the path"},
-            {{"fit"}, {}, "change the interval so that an object stands exactly on the end"},
-            {{"number"}, "TEXT", "TEXT objects, the first at the offset and the last on the end"},
-            {{"offset"}, "TEXT", "the first object's distance from the start (default \"0\")"},
-            {{"closed"}, {}, "go on from the last point back to the first"},
-            kDisplace,
-            kAngle,
-            {{"angle-along"}, {}, "add the path's heading to the angle"},
-            kAngleRandom,
-        }),
+        optionsOf(pathTakes),
         runPath,
     };
     return command;
@@ -142,15 +107,7 @@ const Command& scatterCommand()
         "room left for one more, each ended by CR LF.\nThe minimum distance holds before "
         "--displace, which keeps each object inside the area and outside its holes.\nThe same "
         "seed gives the same lines.",
-        withShared({
-            kPoint,
-            kPoints,
-            {{"min-distance"}, "TEXT", "the least distance between two objects"},
-            {{"count"}, "TEXT", "TEXT objects spread over the whole area"},
-            kDisplace,
-            kAngle,
-            kAngleRandom,
-        }),
+        optionsOf(areaTakes),
         runScatter,
     };
     return command;

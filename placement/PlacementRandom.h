@@ -52,4 +52,13 @@ private:
     std::uint32_t m_seed = 0;
 };
 
+/// A generator that starts from `seed`, as --seed and the preview's Seed start it: its clock
+/// gives the seed, so that a reseed (as each row makes) starts it there again.
+inline PlacementRandom seededRandom(std::uint32_t seed)
+{
+    PlacementRandom random([seed] { return seed; });
+    random.reseed();
+    return random;
+}
+
 } // namespace vondrel

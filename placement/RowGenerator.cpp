@@ -47,7 +47,7 @@ void checkRowEnds(double from, double to, double interval, Spacing spacing)
     // magnitude, and the row spans at most twice that magnitude.
     const long double estimate =
         std::floor((static_cast<long double>(to) - from) / interval) + 1.0L;
-    if (estimate > kMaxRowObjects)
+    if (estimate > static_cast<long double>(kMaxShapeObjects))
         throw RowError(
             "This row would place about " + std::to_string(static_cast<std::uint64_t>(estimate)) +
             " objects, more than the 1000000 one Make may place; " +

@@ -16,10 +16,10 @@
 // before an error (an overflow in the loop) have already been delivered.
 
 #include "core/Errors.h"
+#include "placement/Lines.h"
 #include "placement/PlacementRandom.h"
 
 #include <cstddef>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,12 +49,6 @@ struct RowFields {
     Spacing spacing = Spacing::fixInterval;
     bool displace = false;
 };
-
-/// The most objects one row may place.
-inline constexpr long double kMaxRowObjects = 1'000'000;
-
-/// Receives each line followed by CR LF, as the result list holds it.
-using LineSink = std::function<void(std::string_view line)>;
 
 /// A row whose fields are converted and checked: what the loop needs, nothing it may still refuse
 /// but an overflow on the way.

@@ -19,13 +19,6 @@ std::string textOf(double value)
     return std::string(number, std::to_chars(number, number + sizeof number, value).ptr);
 }
 
-PlacementRandom seededFor(const PlanShape& shape, const PlanContext& context)
-{
-    PlacementRandom random([seed = shape.seed + context.seedOffset] { return seed; });
-    random.reseed();
-    return random;
-}
-
 /// The row's fields from a row shape: from its first point (distance, side) to its second.
 RowFields rowFieldsOf(const PlanShape& shape)
 {
@@ -122,9 +115,9 @@ private:
     {
         ShapeOutcome outcome;
         const std::vector<std::string> names = namesOf(shape);
-        PlacementRandom random = seededFor(shape, m_context);
+        PlacementRandom random = seededRandom(shape.seed + m_context.seedOffset);
         const std::string_view separator = m_context.decimalSeparator;
-        const ShapeLineSink sink = [this](std::string_view line) { m_outcome.lines += line; };
+        const LineSink sink = [this](std::string_view line) { m_outcome.lines += line; };
         switch (shape.kind) {
         case PlanShapeKind::path:
         case PlanShapeKind::closedPath: {

@@ -29,10 +29,11 @@ enum class ParameterKind {
 enum class ParameterGroup { path, area, objects };
 
 struct Parameter {
-    std::string_view key;         ///< the plan file's key and the option's name without "--"
-    std::string_view label;       ///< the window's label, which names the setting in its errors
-    std::string_view valueName;   ///< the option's value in the help ("TEXT", "MIN:MAX"); empty for a flag
-    std::string_view help;        ///< the option's help
+    std::string_view key;   ///< the plan file's key and the option's name without "--"
+    std::string_view label; ///< the window's label, which names the setting in its errors
+    std::string_view
+        valueName;         ///< the option's value in the help ("TEXT", "MIN:MAX"); empty for a flag
+    std::string_view help; ///< the option's help
     std::string_view defaultText; ///< the value when not given; empty: not set unless given
     ParameterKind kind;
     ParameterGroup group;
@@ -42,6 +43,11 @@ struct Parameter {
 std::span<const Parameter> shapeParameters();
 /// The setting of a key; nullptr for none.
 const Parameter* findParameter(std::string_view key);
+/// Whether a path takes the setting: its own group's and the objects'.
+bool pathTakes(const Parameter& parameter);
+/// Whether an area (a scatter) takes the setting: its own group's and the objects', but for
+/// turning them along a path.
+bool areaTakes(const Parameter& parameter);
 
 struct AngleRange {
     double min = 0.0;

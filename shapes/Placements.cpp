@@ -136,7 +136,7 @@ PathPositions planPath(const Path& path, const PathRequest& request)
 
 std::uint64_t placePath(const PathRequest& request, std::span<const std::string> names,
                         PlacementRandom& random, std::string_view decimalSeparator,
-                        const ShapeLineSink& sink, const Admission& admission)
+                        const LineSink& sink, const Admission& admission)
 {
     if (request.points.size() < 2)
         throw ShapeError("A path needs at least 2 points");
@@ -202,7 +202,7 @@ std::string emptyNamesMessage()
 
 std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
                            PlacementRandom& random, std::string_view decimalSeparator,
-                           const ShapeLineSink& sink, const StopCheck& stop)
+                           const LineSink& sink, const StopCheck& stop)
 {
     const Area area(request.rings, request.holeName);
     if (!(request.minDistance > 0))

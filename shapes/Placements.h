@@ -25,6 +25,7 @@
 // above MAX, or more than kMaxShapeObjects objects; FloatingPointError "Floating point overflow"
 // where a value leaves the double range on the way (the lines before it are delivered).
 
+#include "placement/Lines.h"
 #include "placement/PlacementRandom.h"
 #include "shapes/Footprints.h"
 #include "shapes/Geometry.h"
@@ -38,12 +39,6 @@
 #include <vector>
 
 namespace vondrel {
-
-/// The most objects one command may place, as for the row.
-inline constexpr std::uint64_t kMaxShapeObjects = 1'000'000;
-
-/// Receives each line followed by CR LF.
-using ShapeLineSink = std::function<void(std::string_view line)>;
 
 /// Asked now and then while a scatter is made, from any of its threads: true gives the work up
 /// by throwing WorkStopped, as when a newer request has made it worthless.
@@ -102,7 +97,7 @@ struct Admission {
 /// so that the others keep their places, names and angles.
 std::uint64_t placePath(const PathRequest& request, std::span<const std::string> names,
                         PlacementRandom& random, std::string_view decimalSeparator,
-                        const ShapeLineSink& sink, const Admission& admission = {});
+                        const LineSink& sink, const Admission& admission = {});
 
 struct ScatterRequest {
     std::vector<Ring> rings; ///< the outline, then the holes
@@ -126,7 +121,7 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
 /// count asked for where the area holds no more.
 std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
                            PlacementRandom& random, std::string_view decimalSeparator,
-                           const ShapeLineSink& sink, const StopCheck& stop = {});
+                           const LineSink& sink, const StopCheck& stop = {});
 
 /// "Only 6 of 100 objects fit.": what a scatter says when it holds fewer than asked for.
 std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked);

@@ -2,6 +2,9 @@
 
 #include "core/Conversions.h"
 
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace vondrel {
@@ -16,28 +19,85 @@ std::pair<std::string, std::string> pairOf(const std::string& text, const char* 
     return {text.substr(0, colon), text.substr(colon + 1)};
 }
 
-/// The value convert gives, any error it raises named after key.
-template <typename Convert> auto named(const Naming& naming, std::string_view key, Convert convert)
+/// The limits a value keeps wherever it came from, a typed text or a plan file.
+void checkValue(std::string_view key, const ParameterValue& value)
 {
-    decltype(convert()) value{};
-    naming(key, [&] { value = convert(); });
-    return value;
+    if (key == "count" && std::get<std::int64_t>(value) < 1)
+        throw ShapeError("Number of objects must be above 0");
 }
 
-ObjectLook lookOf(const LookTexts& texts, std::string_view separator, const Naming& naming)
+const std::string& oneText(const Parameter& parameter, const SettingText& text)
+{
+    if (const auto* one = std::get_if<std::string>(&text))
+        return *one;
+    throw std::invalid_argument("The setting '" + std::string(parameter.key) +
+                                "' takes one text, not a range");
+}
+
+/// The text's value by the row's rules: a flag's text is not read.
+ParameterValue valueOfText(const Parameter& parameter, const SettingText& text,
+                           std::string_view separator)
+{
+    switch (parameter.kind) {
+    case ParameterKind::real:
+        return convertReal(oneText(parameter, text), separator);
+    case ParameterKind::integer:
+        return std::int64_t{convertInteger(oneText(parameter, text))};
+    case ParameterKind::flag:
+        return true;
+    case ParameterKind::range: {
+        const auto* range = std::get_if<RangeTexts>(&text);
+        if (!range)
+            throw std::invalid_argument("The setting '" + std::string(parameter.key) +
+                                        "' takes a range");
+        if (!range->max)
+            throw ShapeError("'" + range->min + "' is not a random angle MIN:MAX");
+        const double min = convertReal(range->min, separator);
+        return AngleRange{min, convertReal(*range->max, separator)};
+    }
+    }
+    throw std::invalid_argument("The setting '" + std::string(parameter.key) + "' has no kind");
+}
+
+/// The table's default of a setting, written with a full stop; nullopt where it has none.
+std::optional<ParameterValue> defaultOf(std::string_view key)
+{
+    const Parameter* parameter = findParameter(key);
+    if (!parameter || parameter->defaultText.empty())
+        return std::nullopt;
+    const std::string text(parameter->defaultText);
+    return valueOfText(*parameter,
+                       parameter->kind == ParameterKind::range ? SettingText{rangeOfText(text)}
+                                                               : SettingText{text},
+                       ".");
+}
+
+/// A value given, else the default, else nullopt. A real may come as a whole number.
+template <typename T> std::optional<T> valueOf(const ShapeValues& values, std::string_view key)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        if (const std::optional<std::int64_t> whole = values.get<std::int64_t>(key))
+            return static_cast<double>(*whole);
+    }
+    if (std::optional<T> value = values.get<T>(key))
+        return value;
+    if (const std::optional<ParameterValue> fallback = defaultOf(key))
+        return std::get<T>(*fallback);
+    return std::nullopt;
+}
+
+ObjectLook lookOf(const ShapeValues& values)
 {
     ObjectLook look;
-    if (texts.displace)
-        look.displaceWidth =
-            named(naming, "displace", [&] { return convertInteger(*texts.displace); });
-    look.angle = named(naming, "angle", [&] { return convertReal(texts.angle, separator); });
-    if (texts.angleRandom) {
-        naming("angle-random", [&] {
-            const auto [low, high] = pairOf(*texts.angleRandom, "a random angle MIN:MAX");
-            const double min = convertReal(low, separator);
-            look.randomAngle = {{min, convertReal(high, separator)}};
-        });
+    if (const std::optional<std::int64_t> width = valueOf<std::int64_t>(values, "displace")) {
+        if (*width < std::numeric_limits<std::int32_t>::min() ||
+            *width > std::numeric_limits<std::int32_t>::max())
+            throw ShapeError("Displacement is out of range");
+        look.displaceWidth = static_cast<std::int32_t>(*width);
     }
+    look.angle = valueOf<double>(values, "angle").value_or(0.0);
+    if (const std::optional<AngleRange> range = valueOf<AngleRange>(values, "angle-random"))
+        look.randomAngle = {{range->min, range->max}};
     return look;
 }
 
@@ -54,15 +114,44 @@ std::vector<Ring> ringsToPlace(const ShapeState& shape)
     return rings;
 }
 
-/// The generator as the command line seeds it with --seed, so that both give the same objects.
-PlacementRandom seeded(std::uint32_t seed)
+/// The texts of the settings that a kind of shape takes.
+ShapeTexts textsTaken(const ShapeTexts& texts, bool (*takes)(const Parameter&))
 {
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
-    return random;
+    ShapeTexts taken;
+    for (const auto& [key, text] : texts)
+        if (const Parameter* parameter = findParameter(key); !parameter || takes(*parameter))
+            taken.emplace(key, text);
+    return taken;
 }
 
 } // namespace
+
+RangeTexts rangeOfText(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return {std::string(text), std::nullopt};
+    return {std::string(text.substr(0, colon)), std::string(text.substr(colon + 1))};
+}
+
+ShapeValues valuesOfTexts(const ShapeTexts& texts, std::string_view separator, const Naming& naming)
+{
+    for (const auto& entry : texts)
+        if (!findParameter(entry.first))
+            throw std::invalid_argument("No setting is named '" + entry.first + "'");
+    ShapeValues values;
+    for (const Parameter& parameter : shapeParameters()) {
+        const auto text = texts.find(parameter.key);
+        if (text == texts.end())
+            continue;
+        naming(parameter.key, [&] {
+            const ParameterValue value = valueOfText(parameter, text->second, separator);
+            checkValue(parameter.key, value);
+            values.set(parameter.key, value);
+        });
+    }
+    return values;
+}
 
 Ring ringOfTexts(const std::vector<std::string>& points, std::string_view separator,
                  const Naming& naming)
@@ -78,66 +167,63 @@ Ring ringOfTexts(const std::vector<std::string>& points, std::string_view separa
     return ring;
 }
 
-PathRequest pathRequestOf(const PathTexts& texts, std::vector<Point> points,
-                          std::string_view separator, const Naming& naming)
+PathRequest pathRequestOf(const ShapeValues& values, std::vector<Point> points)
 {
     PathRequest path;
     path.points = std::move(points);
-    path.closed = texts.closed;
-    if (texts.number) {
+    path.closed = values.flag("closed");
+    if (const std::optional<std::int64_t> number = valueOf<std::int64_t>(values, "number")) {
         path.spacing = PathSpacing::number;
-        path.number = named(naming, "number", [&] { return convertInteger(*texts.number); });
+        path.number = *number;
+    } else if (const std::optional<double> interval = valueOf<double>(values, "interval")) {
+        path.spacing = values.flag("fit") ? PathSpacing::fit : PathSpacing::interval;
+        path.interval = *interval;
     } else {
-        path.spacing = texts.fit ? PathSpacing::fit : PathSpacing::interval;
-        path.interval = named(naming, "interval",
-                              [&] { return convertReal(texts.interval.value_or(""), separator); });
+        throw ShapeError("A path needs an interval or a number");
     }
-    path.offset = named(naming, "offset", [&] { return convertReal(texts.offset, separator); });
-    path.alongPath = texts.alongPath;
-    path.look = lookOf(texts.look, separator, naming);
-    // After the fields, so that a field's error shows before the shape's, as it always has.
+    path.offset = valueOf<double>(values, "offset").value_or(0.0);
+    path.alongPath = values.flag("angle-along");
+    path.look = lookOf(values);
+    // After the settings, so that a setting's error shows before the shape's, as it always has.
     if (path.points.size() < 2)
         throw ShapeError("A path needs at least 2 points");
     return path;
 }
 
-ScatterRequest scatterRequestOf(const ScatterTexts& texts, std::vector<Ring> rings,
-                                std::string_view separator, const Naming& naming)
+ScatterRequest scatterRequestOf(const ShapeValues& values, std::vector<Ring> rings)
 {
     ScatterRequest scatter;
     scatter.rings = std::move(rings);
-    scatter.minDistance =
-        named(naming, "min-distance", [&] { return convertReal(texts.minDistance, separator); });
-    if (texts.count)
-        scatter.count = named(naming, "count", [&] {
-            const std::int64_t count = convertInteger(*texts.count);
-            if (count < 1)
-                throw ShapeError("Number of objects must be above 0");
-            return count;
-        });
-    scatter.look = lookOf(texts.look, separator, naming);
+    const std::optional<double> minDistance = valueOf<double>(values, "min-distance");
+    if (!minDistance)
+        throw ShapeError("A scatter needs a minimum distance");
+    scatter.minDistance = *minDistance;
+    scatter.count = valueOf<std::int64_t>(values, "count");
+    if (scatter.count)
+        checkValue("count", *scatter.count);
+    scatter.look = lookOf(values);
     return scatter;
 }
 
-ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path, const ScatterTexts& scatter,
+ShapeLines linesOfShape(const ShapeState& shape, const ShapeTexts& texts,
                         std::span<const std::string> names, std::uint32_t seed,
-                        std::string_view separator, const Naming& naming,
-                        const StopCheck& stop)
+                        std::string_view separator, const Naming& naming, const StopCheck& stop)
 {
     ShapeLines result;
-    const ShapeLineSink sink = [&result](std::string_view line) { result.lines += line; };
+    const LineSink sink = [&result](std::string_view line) { result.lines += line; };
     if (shape.kind == ShapeKind::path && !shape.rings.empty()) {
         if (shape.drawing && shape.rings[0].size() < 2)
             return result;
-        const PathRequest request = pathRequestOf(path, shape.rings[0], separator, naming);
-        PlacementRandom random = seeded(seed);
+        const ShapeValues values = valuesOfTexts(textsTaken(texts, pathTakes), separator, naming);
+        const PathRequest request = pathRequestOf(values, shape.rings[0]);
+        PlacementRandom random = seededRandom(seed);
         placePath(request, names, random, separator, sink);
     } else if (shape.kind == ShapeKind::area && !shape.rings.empty()) {
         if (shape.drawing && shape.rings.size() == 1 && shape.rings[0].size() < 3)
             return result;
-        const ScatterRequest request =
-            scatterRequestOf(scatter, ringsToPlace(shape), separator, naming);
-        PlacementRandom random = seeded(seed);
+        const ShapeValues values = valuesOfTexts(textsTaken(texts, areaTakes), separator, naming);
+        const ScatterRequest request = scatterRequestOf(values, ringsToPlace(shape));
+        PlacementRandom random = seededRandom(seed);
         const std::uint64_t placed = placeScatter(request, names, random, separator, sink, stop);
         if (request.count && placed < static_cast<std::uint64_t>(*request.count))
             result.note = shortfallMessage(placed, static_cast<std::uint64_t>(*request.count));

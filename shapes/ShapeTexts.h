@@ -2,74 +2,74 @@
 // The settings of a path or a scatter as the user typed them, converted into requests for
 // Placements.h by the command line and the preview alike, so that both give the same objects.
 //
-// Each value is converted in the order of the fields below, through `Naming`, which names the
-// field in any error the conversion raises: the command line as its option ("--interval"), the
-// window as its field's label. Field keys are the options' names without dashes: "point",
-// "interval", "number", "offset", "displace", "angle", "angle-random", "min-distance", "count".
+// The texts are keyed by the keys of the settings' table (Parameters.h) and converted in the
+// table's order, each by its row's rule, through `Naming`, which names the setting in any error
+// the conversion raises: the command line as its option ("--interval"), the window by its label.
+// Requests are then made from the typed values, as a plan file's values make them.
 
 #include "placement/PlacementRandom.h"
+#include "shapes/Parameters.h"
 #include "shapes/Placements.h"
 #include "shapes/ShapeEditor.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace vondrel {
 
-/// The look of each object, as texts.
-struct LookTexts {
-    std::optional<std::string> displace; ///< Width
-    std::string angle = "0";
-    std::optional<std::string> angleRandom; ///< "MIN:MAX"
+/// A range as two texts, MIN and MAX, each converted on its own. Without a MAX the range came as
+/// one text without its colon (see rangeOfText), refused when its turn to be converted comes.
+struct RangeTexts {
+    std::string min;
+    std::optional<std::string> max;
+    friend bool operator==(const RangeTexts&, const RangeTexts&) = default;
 };
 
-struct PathTexts {
-    std::vector<std::string> points; ///< "X:Y" each
-    std::string pointsPath;          ///< a points file instead
-    bool closed = false;
-    std::optional<std::string> interval;
-    bool fit = false;
-    std::optional<std::string> number;
-    std::string offset = "0";
-    bool alongPath = false;
-    LookTexts look;
-};
+/// The text of one setting: a range's two, or any other's one (a flag's is ignored: given is on).
+using SettingText = std::variant<std::string, RangeTexts>;
+/// The settings given, by the table's key; those not given are off or have their defaults.
+using ShapeTexts = std::map<std::string, SettingText, std::less<>>;
 
-struct ScatterTexts {
-    std::vector<std::string> points;
-    std::string pointsPath;
-    std::string minDistance;
-    std::optional<std::string> count;
-    LookTexts look;
-};
-
-/// Runs `convert`; an error it raises leaves naming the field `key`.
+/// Runs `convert`; an error it raises leaves naming the setting `key`.
 using Naming = std::function<void(std::string_view key, const std::function<void()>& convert)>;
+
+/// "MIN:MAX" as typed on the command line, split at its first colon.
+RangeTexts rangeOfText(std::string_view text);
+
+/// The typed values of the texts, each converted in the table's order; a key outside the table
+/// is refused as a program error (std::invalid_argument).
+ShapeValues valuesOfTexts(const ShapeTexts& texts, std::string_view separator,
+                          const Naming& naming);
 
 /// "X:Y" texts as one ring, each X then Y converted with the row's messages.
 Ring ringOfTexts(const std::vector<std::string>& points, std::string_view separator,
                  const Naming& naming);
 
-/// Everything but the points, which the caller sets. A path of fewer than 2 points is refused.
-PathRequest pathRequestOf(const PathTexts& texts, std::vector<Point> points,
-                          std::string_view separator, const Naming& naming);
-ScatterRequest scatterRequestOf(const ScatterTexts& texts, std::vector<Ring> rings,
-                                std::string_view separator, const Naming& naming);
+/// The request of a path through the points: with a number, that many objects; else by the
+/// interval, fitted to the end when "fit" is on. Settings not given take the table's defaults.
+/// ShapeError for neither an interval nor a number, then for fewer than 2 points.
+PathRequest pathRequestOf(const ShapeValues& values, std::vector<Point> points);
+/// The request of a scatter over the rings (the outline, then the holes). ShapeError for no
+/// minimum distance or a count below 1.
+ScatterRequest scatterRequestOf(const ShapeValues& values, std::vector<Ring> rings);
 
 /// What the preview places for a drawn shape: the lines of a path through its points, or of a
-/// scatter over its area, each line ended by CR LF, from a generator seeded with `seed`. A ring
-/// being drawn counts, closed, once it has 3 points, a path once it has 2; before that it is left
-/// out (a hole) or there is nothing to place (a path or an outline).
+/// scatter over its area, each line ended by CR LF, from a generator seeded with `seed`. Only the
+/// settings that the shape's kind takes are converted (pathTakes, areaTakes). A ring being drawn
+/// counts, closed, once it has 3 points, a path once it has 2; before that it is left out (a
+/// hole) or there is nothing to place (a path or an outline).
 struct ShapeLines {
     std::string lines;
     std::string note; ///< a shortfall to tell the user ("Only 6 of 100 objects fit."), or empty
 };
-ShapeLines linesOfShape(const ShapeState& shape, const PathTexts& path, const ScatterTexts& scatter,
+ShapeLines linesOfShape(const ShapeState& shape, const ShapeTexts& texts,
                         std::span<const std::string> names, std::uint32_t seed,
                         std::string_view separator, const Naming& naming,
                         const StopCheck& stop = {});

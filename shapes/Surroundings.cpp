@@ -212,7 +212,7 @@ std::vector<Grown> grownSet(const Area& area, const Surroundings& surroundings,
 PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std::string> names,
                               const NameTable& table, Surroundings& surroundings,
                               PlacementRandom& random, std::string_view decimalSeparator,
-                              const ShapeLineSink& sink, const StopCheck& stop)
+                              const LineSink& sink, const StopCheck& stop)
 {
     const Area area(request.rings, request.holeName);
     if (!(request.minDistance > 0))
@@ -318,7 +318,7 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
 PlacedCount placePathClear(const PathRequest& request, std::span<const std::string> names,
                            const NameTable& table, Surroundings& surroundings,
                            PlacementRandom& random, std::string_view decimalSeparator,
-                           const ShapeLineSink& sink)
+                           const LineSink& sink)
 {
     std::vector<double> footprints;
     for (const std::string& name : names) {

@@ -65,7 +65,7 @@ struct PlacedCount {
 PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std::string> names,
                               const NameTable& table, Surroundings& surroundings,
                               PlacementRandom& random, std::string_view decimalSeparator,
-                              const ShapeLineSink& sink, const StopCheck& stop = {});
+                              const LineSink& sink, const StopCheck& stop = {});
 
 /// A path whose objects keep clear of their surroundings: an object too close to one already
 /// there (of the scene, of an earlier shape or of this path) is left out, and the others keep
@@ -74,6 +74,6 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
 PlacedCount placePathClear(const PathRequest& request, std::span<const std::string> names,
                            const NameTable& table, Surroundings& surroundings,
                            PlacementRandom& random, std::string_view decimalSeparator,
-                           const ShapeLineSink& sink);
+                           const LineSink& sink);
 
 } // namespace vondrel

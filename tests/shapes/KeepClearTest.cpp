@@ -15,13 +15,6 @@
 namespace vondrel {
 namespace {
 
-PlacementRandom seeded(std::uint32_t seed)
-{
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
-    return random;
-}
-
 Ring rectangle(double left, double bottom, double right, double top)
 {
     return {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
@@ -85,7 +78,7 @@ TEST(WeightedNameDraw, DrawsEachNameAsOftenAsItsWeightSays)
     const std::vector<std::string> names{"oak", "birch", "oak", "bush", "stone"};
     const NameTable table{{"oak", 1.5, {}}, {"bush", 4.0, {}}, {"stone", 0.0, {}}};
     WeightedNameDraw draw(names, table);
-    PlacementRandom random = seeded(12);
+    PlacementRandom random = seededRandom(12);
     std::map<std::string, int> counts;
     constexpr int kDraws = 100'000;
     for (int k = 0; k < kDraws; ++k)
@@ -102,7 +95,7 @@ TEST(WeightedNameDraw, WithoutWeightsDrawsAsTheListAlwaysHas)
     const std::vector<std::string> names{"a", "b", "c", "d", "e", "f", "g"};
     WeightedNameDraw weighted(names, NameTable{{"a", 1.0, 3.0}});
     NameDraw plain(names);
-    PlacementRandom one = seeded(99), other = seeded(99);
+    PlacementRandom one = seededRandom(99), other = seededRandom(99);
     for (int k = 0; k < 1000; ++k)
         ASSERT_EQ(weighted.next(one), plain.next(other));
 }
@@ -126,7 +119,7 @@ struct Object {
 class Collect {
 public:
     Collect(const NameTable& table, double fallback) : m_table(table), m_fallback(fallback) {}
-    ShapeLineSink sink()
+    LineSink sink()
     {
         return [this](std::string_view line) {
             const auto fields = readPlacementLine(line.substr(0, line.size() - 2));
@@ -171,7 +164,7 @@ class Village : public ::testing::TestWithParam<std::uint32_t> {
 protected:
     void SetUp() override
     {
-        PlacementRandom random = seeded(GetParam() + 100);
+        PlacementRandom random = seededRandom(GetParam() + 100);
         for (int k = 0; k < 60; ++k) {
             const Point at{random.nextUnit() * 400, random.nextUnit() * 400};
             const bool sized = k % 2 == 0;
@@ -197,7 +190,7 @@ TEST_P(Village, EveryObjectKeepsClearAndNoRoomIsLeftForTheSmallest)
     ScatterRequest request;
     request.rings = {rectangle(0, 0, 400, 400)};
     request.minDistance = kMinDistance;
-    PlacementRandom random = seeded(GetParam());
+    PlacementRandom random = seededRandom(GetParam());
     Collect land(table, kMinDistance / 2);
     placeScatterClear(request, names, table, surroundings, random, ".", land.sink());
     // A second shape, a hedge of its own kind, keeps clear of the first and of the scene.
@@ -236,7 +229,7 @@ TEST_P(Village, EveryObjectKeepsClearAndNoRoomIsLeftForTheSmallest)
         everything.addObject(o.at, o.footprint + 0.01);
     everything.addKeepOutArea(pond);
     everything.addKeepOutPath(road, false, kRoadWidth);
-    PlacementRandom spots = seeded(7);
+    PlacementRandom spots = seededRandom(7);
     int room = 0;
     constexpr int kSpots = 20'000;
     for (int k = 0; k < kSpots; ++k) {
@@ -257,7 +250,7 @@ TEST(PathClear, LeavesOutWhatStandsTooCloseAndKeepsTheRestInPlace)
     const std::vector<std::string> names{"post", "lamp"};
     const NameTable table{{"lamp", {}, 3.0}};
 
-    PlacementRandom plainRandom = seeded(5);
+    PlacementRandom plainRandom = seededRandom(5);
     std::vector<std::string> plain;
     placePath(request, names, plainRandom, ".",
               [&](std::string_view line) { plain.emplace_back(line); });
@@ -265,7 +258,7 @@ TEST(PathClear, LeavesOutWhatStandsTooCloseAndKeepsTheRestInPlace)
     Surroundings surroundings;
     surroundings.addSceneObject({500, 2}, 4.0);          // a well beside the path
     surroundings.addSceneObject({200, 0}, std::nullopt); // a stone: footprint 0 along a path
-    PlacementRandom random = seeded(5);
+    PlacementRandom random = seededRandom(5);
     std::vector<std::string> kept;
     const PlacedCount count =
         placePathClear(request, names, table, surroundings, random, ".",

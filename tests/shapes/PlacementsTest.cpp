@@ -33,8 +33,7 @@ std::vector<Placed> run(const PathRequest& request, std::vector<std::string> nam
                         std::uint32_t seed = 1)
 {
     std::vector<Placed> placed;
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
+    PlacementRandom random = seededRandom(seed);
     placePath(request, names, random, ".", [&](std::string_view line) {
         EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
         line.remove_suffix(2);
@@ -162,8 +161,7 @@ TEST(PlacePath, DrawsNameThenXThenYThenAngle)
     request.look.randomAngle = {{10, 20}};
     const std::vector<std::string> names = {"a", "b", "c"};
     const std::vector<Placed> placed = run(request, names, 99);
-    PlacementRandom random([] { return 99u; });
-    random.reseed();
+    PlacementRandom random = seededRandom(99u);
     ASSERT_EQ(placed.size(), 3u);
     for (std::size_t i = 0; i < placed.size(); ++i) {
         SCOPED_TRACE(i);
@@ -240,8 +238,7 @@ TEST(ScatterPoints, KeepsItsPromisesOnSeveralSeeds)
     for (const Area& area : shapes) {
         for (const std::uint32_t seed : {1u, 2u, 77u, 4000000000u}) {
             SCOPED_TRACE(seed);
-            PlacementRandom random([seed] { return seed; });
-            random.reseed();
+            PlacementRandom random = seededRandom(seed);
             const std::vector<Point> points =
                 scatterPoints(area, minDistance, std::nullopt, random);
             ASSERT_GT(points.size(), 50u);
@@ -271,8 +268,7 @@ TEST(ScatterPoints, KeepsItsPromisesOnSeveralSeeds)
 TEST(ScatterPoints, StopsAtTheCountAndAtTheBound)
 {
     const Area square({{{0, 0}, {100, 0}, {100, 100}, {0, 100}}});
-    PlacementRandom random([] { return 5u; });
-    random.reseed();
+    PlacementRandom random = seededRandom(5u);
     EXPECT_EQ(scatterPoints(square, 1, 10, random).size(), 10u);
     // A count above the bound that the area could hold is refused, not placed.
     EXPECT_THROW_MSG(scatterPoints(Area({{{0, 0}, {1400, 0}, {1400, 1400}, {0, 1400}}}), 1,
@@ -304,8 +300,7 @@ TEST(PlaceScatter, SameSeedSameBytes)
     request.look.displaceWidth = 1;
     const auto text = [&](std::uint32_t seed) {
         std::string all;
-        PlacementRandom random([seed] { return seed; });
-        random.reseed();
+        PlacementRandom random = seededRandom(seed);
         placeScatter(request, std::vector<std::string>{"oak", "pine"}, random, ".",
                      [&](std::string_view line) { all += line; });
         return all;

@@ -16,13 +16,6 @@
 namespace vondrel {
 namespace {
 
-PlacementRandom seeded(std::uint32_t seed)
-{
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
-    return random;
-}
-
 Ring square(double side)
 {
     return {{0, 0}, {side, 0}, {side, side}, {0, side}};
@@ -147,7 +140,7 @@ TEST(ScatterPoints, LooksTheSameInEveryDirectionAndLeavesNoRoom)
         const Area area({outline});
         for (const std::uint32_t seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(seed);
-            PlacementRandom random = seeded(seed);
+            PlacementRandom random = seededRandom(seed);
             const std::vector<Point> points = scatterPoints(area, minDistance, {}, random);
             const std::vector<Nearest> nearest = nearestNeighbours(points);
             // Grown in rows, 82 % of the objects had their nearest neighbour within 30 degrees of
@@ -169,7 +162,7 @@ TEST(ScatterPoints, ALargeAreaMadeInTwoHalvesShowsNoSeam)
     // Large enough to be made as two halves side by side and then the seam between them.
     const double minDistance = 3;
     const Area area({square(1000)});
-    PlacementRandom random = seeded(4);
+    PlacementRandom random = seededRandom(4);
     const std::vector<Point> points = scatterPoints(area, minDistance, {}, random);
     expectApartAndInside(area, points, minDistance);
     EXPECT_LE(crowdedBandShare(nearestNeighbours(points)), 0.22);
@@ -186,11 +179,11 @@ TEST(ScatterPoints, GivesUpWhenAskedToStop)
     // Asked from both halves' threads, as this area is made in two.
     std::atomic<int> asked = 0;
     const StopCheck stop = [&] { return ++asked > 3; };
-    PlacementRandom random = seeded(1);
+    PlacementRandom random = seededRandom(1);
     EXPECT_THROW(scatterPoints(Area({square(2000)}), 5, {}, random, stop), WorkStopped);
     EXPECT_GT(asked, 3);
     // Never stopped, it makes the same objects as without the question.
-    PlacementRandom again = seeded(1), plain = seeded(1);
+    PlacementRandom again = seededRandom(1), plain = seededRandom(1);
     EXPECT_EQ(scatterPoints(Area({square(500)}), 5, {}, again, [] { return false; }),
               scatterPoints(Area({square(500)}), 5, {}, plain));
 }
@@ -208,7 +201,7 @@ TEST(ScatterPoints, ACountSpreadsOverTheWholeArea)
         double meanOverSeeds = 0;
         for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
             SCOPED_TRACE(seed);
-            PlacementRandom random = seeded(seed);
+            PlacementRandom random = seededRandom(seed);
             const std::vector<Point> points = scatterPoints(area, c.minDistance, c.count, random);
             ASSERT_EQ(std::ssize(points), c.count);
             expectApartAndInside(area, points, c.minDistance);
@@ -236,11 +229,11 @@ TEST(PlaceScatter, SaysHowManyFitWhenTheCountDoesNot)
     request.rings = {square(20)};
     request.minDistance = 6;
     request.count = 100;
-    PlacementRandom random = seeded(8);
+    PlacementRandom random = seededRandom(8);
     std::size_t lines = 0;
     const std::uint64_t placed =
         placeScatter(request, {}, random, ".", [&](std::string_view) { ++lines; });
-    PlacementRandom again = seeded(8);
+    PlacementRandom again = seededRandom(8);
     EXPECT_EQ(placed, scatterPoints(Area(request.rings), 6, {}, again).size());
     EXPECT_EQ(lines, placed);
     EXPECT_LT(placed, 100u);
@@ -254,7 +247,7 @@ TEST(ScatterPoints, ThinStripsCostTheirSizeNotTheirBox)
     for (const double length : {4500.0, 40000.0}) {
         SCOPED_TRACE(length);
         const Area strip({{{0, 0}, {length, length}, {length, length + 10}, {0, 10}}});
-        PlacementRandom random = seeded(1);
+        PlacementRandom random = seededRandom(1);
         const std::vector<Point> points = scatterPoints(strip, 2, {}, random);
         // About 0.6 objects per minimum distance squared, as over a wide area.
         EXPECT_GT(static_cast<double>(points.size()), 0.4 * strip.size() / 4);
@@ -270,7 +263,7 @@ TEST(ScatterPoints, ThinStripsCostTheirSizeNotTheirBox)
 std::vector<Point> placedAt(const ScatterRequest& request, std::uint32_t seed)
 {
     std::vector<Point> placed;
-    PlacementRandom random = seeded(seed);
+    PlacementRandom random = seededRandom(seed);
     placeScatter(request, {}, random, ".", [&](std::string_view line) {
         line.remove_prefix(std::string_view("obj 3 ").size());
         Point at;

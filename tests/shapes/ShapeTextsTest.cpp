@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vondrel {
 namespace {
 
-/// Names a field as the window would, by a label of its own, so that a test sees which field.
+/// Names a setting as the window would, by a label of its own, so that a test sees which one.
 void labelled(std::string_view key, const std::function<void()>& convert)
 {
     try {
@@ -24,8 +25,7 @@ std::string pathLines(const PathRequest& request, std::span<const std::string> n
                       std::uint32_t seed)
 {
     std::string lines;
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
+    PlacementRandom random = seededRandom(seed);
     placePath(request, names, random, ",", [&](std::string_view line) { lines += line; });
     return lines;
 }
@@ -34,8 +34,7 @@ std::string scatterLines(const ScatterRequest& request, std::span<const std::str
                          std::uint32_t seed)
 {
     std::string lines;
-    PlacementRandom random([seed] { return seed; });
-    random.reseed();
+    PlacementRandom random = seededRandom(seed);
     placeScatter(request, names, random, ",", [&](std::string_view line) { lines += line; });
     return lines;
 }
@@ -49,102 +48,170 @@ const std::vector<std::string> kNames = {"pine", "oak"};
 const Ring kSquare = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
 const Ring kHole = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
 
-PathTexts pathTexts()
+ShapeTexts pathTexts()
 {
-    PathTexts texts;
-    texts.interval = "3,5";
-    texts.offset = "1";
-    texts.alongPath = true;
-    texts.look.angle = "15";
-    texts.look.angleRandom = "-10:10";
-    texts.look.displace = "2";
-    return texts;
+    return {
+        {"interval", "3,5"}, {"offset", "1"},   {"angle-along", ""},
+        {"angle", "15"},     {"displace", "2"}, {"angle-random", RangeTexts{"-10", "10"}},
+    };
 }
 
-ScatterTexts scatterTexts()
+ShapeTexts scatterTexts()
 {
-    ScatterTexts texts;
-    texts.minDistance = "4";
-    texts.count = "50";
-    texts.look.angleRandom = "0:360";
-    return texts;
+    return {{"min-distance", "4"}, {"count", "50"}, {"angle-random", RangeTexts{"0", "360"}}};
+}
+
+PathRequest pathOf(const ShapeTexts& texts, std::vector<Point> points, std::string_view separator)
+{
+    return pathRequestOf(valuesOfTexts(texts, separator, labelled), std::move(points));
+}
+
+ScatterRequest scatterOf(const ShapeTexts& texts, std::vector<Ring> rings,
+                         std::string_view separator)
+{
+    return scatterRequestOf(valuesOfTexts(texts, separator, labelled), std::move(rings));
+}
+
+TEST(ShapeTexts, ValuesAreTypedByTheTable)
+{
+    ShapeValues expected;
+    expected.set("interval", 3.5);
+    expected.set("offset", 1.0);
+    expected.set("displace", std::int64_t{2});
+    expected.set("angle", 15.0);
+    expected.set("angle-along", true);
+    expected.set("angle-random", AngleRange{-10, 10});
+    EXPECT_EQ(valuesOfTexts(pathTexts(), ",", labelled), expected);
+    // A flag is on by being there, whatever its text.
+    EXPECT_TRUE(valuesOfTexts({{"closed", "no"}}, ".", labelled).flag("closed"));
+    EXPECT_THROW(valuesOfTexts({{"spacing", "1"}}, ".", labelled), std::invalid_argument);
+}
+
+TEST(ShapeTexts, RangeOfTextSplitsAtTheFirstColon)
+{
+    EXPECT_EQ(rangeOfText("-10:10"), (RangeTexts{"-10", "10"}));
+    EXPECT_EQ(rangeOfText("1:2:3"), (RangeTexts{"1", "2:3"}));
+    EXPECT_EQ(rangeOfText(":"), (RangeTexts{"", ""}));
+    EXPECT_EQ(rangeOfText("5"), (RangeTexts{"5", std::nullopt}));
 }
 
 TEST(ShapeTexts, RequestsFromTexts)
 {
-    const PathTexts texts = pathTexts();
-    const PathRequest path = pathRequestOf(texts, {{0, 0}, {1, 2}}, ",", labelled);
+    const PathRequest path = pathOf(pathTexts(), {{0, 0}, {1, 2}}, ",");
     EXPECT_EQ(path.points, (std::vector<Point>{{0, 0}, {1, 2}}));
     EXPECT_EQ(path.spacing, PathSpacing::interval);
     EXPECT_EQ(path.interval, 3.5);
     EXPECT_EQ(path.offset, 1.0);
+    EXPECT_FALSE(path.closed);
     EXPECT_TRUE(path.alongPath);
     EXPECT_EQ(path.look.angle, 15.0);
     EXPECT_EQ(path.look.randomAngle, (std::pair<double, double>{-10, 10}));
     EXPECT_EQ(path.look.displaceWidth, 2);
 
-    PathTexts fitted = texts;
-    fitted.fit = true;
-    EXPECT_EQ(pathRequestOf(fitted, {{0, 0}, {1, 2}}, ",", labelled).spacing, PathSpacing::fit);
-    PathTexts counted = texts;
-    counted.number = "7";
-    const PathRequest number = pathRequestOf(counted, {{0, 0}, {1, 2}}, ",", labelled);
+    ShapeTexts fitted = pathTexts();
+    fitted["fit"] = "";
+    fitted["closed"] = "";
+    EXPECT_EQ(pathOf(fitted, {{0, 0}, {1, 2}}, ",").spacing, PathSpacing::fit);
+    EXPECT_TRUE(pathOf(fitted, {{0, 0}, {1, 2}}, ",").closed);
+    ShapeTexts counted = pathTexts();
+    counted["number"] = "7";
+    const PathRequest number = pathOf(counted, {{0, 0}, {1, 2}}, ",");
     EXPECT_EQ(number.spacing, PathSpacing::number);
     EXPECT_EQ(number.number, 7);
 
-    const ScatterRequest scatter = scatterRequestOf(scatterTexts(), {kSquare}, ".", labelled);
+    const ScatterRequest scatter = scatterOf(scatterTexts(), {kSquare}, ".");
     EXPECT_EQ(scatter.rings, std::vector<Ring>{kSquare});
     EXPECT_EQ(scatter.minDistance, 4.0);
     EXPECT_EQ(scatter.count, 50);
     EXPECT_EQ(scatter.look.randomAngle, (std::pair<double, double>{0, 360}));
+    EXPECT_EQ(scatter.look.displaceWidth, std::nullopt);
 
     EXPECT_EQ(ringOfTexts({"1,5:-2", " 3 :4e1"}, ",", labelled), (Ring{{1.5, -2}, {3, 40}}));
 }
 
-TEST(ShapeTexts, FieldErrorsAreNamedInOrder)
+// As a plan file hands them over: typed values, without a text to convert.
+TEST(ShapeTexts, RequestsFromValuesTakeTheTablesDefaults)
+{
+    ShapeValues values;
+    values.set("interval", std::int64_t{4}); // a whole number where a real is taken
+    const PathRequest path = pathRequestOf(values, {{0, 0}, {9, 0}});
+    EXPECT_EQ(path.interval, 4.0);
+    EXPECT_EQ(path.offset, 0.0);
+    EXPECT_EQ(path.look.angle, 0.0);
+    EXPECT_FALSE(path.look.randomAngle);
+    EXPECT_FALSE(path.look.displaceWidth);
+
+    values.set("offset", 2.5);
+    values.set("angle-random", AngleRange{5, 6});
+    values.set("displace", std::int64_t{3});
+    EXPECT_EQ(pathRequestOf(values, {{0, 0}, {9, 0}}).offset, 2.5);
+    EXPECT_EQ(pathRequestOf(values, {{0, 0}, {9, 0}}).look.randomAngle,
+              (std::pair<double, double>{5, 6}));
+    values.set("displace", std::int64_t{1} << 40);
+    EXPECT_THROW_MSG(pathRequestOf(values, {{0, 0}, {9, 0}}), ShapeError,
+                     "Displacement is out of range");
+
+    ShapeValues scatter;
+    scatter.set("min-distance", 2.0);
+    scatter.set("count", std::int64_t{0});
+    EXPECT_THROW_MSG(scatterRequestOf(scatter, {kSquare}), ShapeError,
+                     "Number of objects must be above 0");
+}
+
+TEST(ShapeTexts, ErrorsAreNamedInTheTablesOrder)
 {
     struct Case {
         const char* what;
         std::function<void()> convert;
         ExpectedError error;
     };
-    const auto path = [](auto change) {
-        PathTexts texts = pathTexts();
+    using Change = std::function<void(ShapeTexts&)>;
+    const auto path = [](Change change) {
+        ShapeTexts texts = pathTexts();
         change(texts);
-        return [texts] { pathRequestOf(texts, {{0, 0}, {1, 0}}, ".", labelled); };
+        return [texts] { pathOf(texts, {{0, 0}, {1, 0}}, "."); };
     };
-    const auto scatter = [](auto change) {
-        ScatterTexts texts = scatterTexts();
+    const auto scatter = [](Change change) {
+        ShapeTexts texts = scatterTexts();
         change(texts);
-        return [texts] { scatterRequestOf(texts, {kSquare}, ".", labelled); };
+        return [texts] { scatterOf(texts, {kSquare}, "."); };
     };
     // clang-format off
     const Case cases[] = {
-        {"interval", path([](PathTexts&) {}), raises<ConversionError>("interval: '3,5' is not a valid floating point value")},
-        {"missing interval", path([](PathTexts& t) { t.interval.reset(); t.offset = "x"; }),
-         raises<ConversionError>("interval: '' is not a valid floating point value")},
-        {"number before offset", path([](PathTexts& t) { t.number = "1.5"; t.offset = "x"; }),
+        {"interval", path([](ShapeTexts&) {}), raises<ConversionError>("interval: '3,5' is not a valid floating point value")},
+        {"number before offset", path([](ShapeTexts& t) { t.erase("interval"); t["number"] = "1.5"; t["offset"] = "x"; }),
          raises<ConversionError>("number: '1.5' is not a valid integer value")},
-        {"offset", path([](PathTexts& t) { t.interval = "1"; t.offset = "x"; }),
+        {"offset", path([](ShapeTexts& t) { t["interval"] = "1"; t["offset"] = "x"; }),
          raises<ConversionError>("offset: 'x' is not a valid floating point value")},
-        {"displace before angle", path([](PathTexts& t) { t.interval = "1"; t.look.displace = "2.5"; t.look.angle = "x"; }),
+        {"displace before angle", path([](ShapeTexts& t) { t["interval"] = "1"; t["displace"] = "2.5"; t["angle"] = "x"; }),
          raises<ConversionError>("displace: '2.5' is not a valid integer value")},
-        {"angle", path([](PathTexts& t) { t.interval = "1"; t.look.angle = "x"; }),
+        {"angle", path([](ShapeTexts& t) { t["interval"] = "1"; t["angle"] = "x"; }),
          raises<ConversionError>("angle: 'x' is not a valid floating point value")},
-        {"random angle without colon", path([](PathTexts& t) { t.interval = "1"; t.look.angleRandom = "5"; }),
+        {"random angle without colon", path([](ShapeTexts& t) { t["interval"] = "1"; t["angle-random"] = rangeOfText("5"); }),
          raises<ConversionError>("angle-random: '5' is not a random angle MIN:MAX")},
-        {"random angle MAX", path([](PathTexts& t) { t.interval = "1"; t.look.angleRandom = "5:y"; }),
+        {"random angle MAX", path([](ShapeTexts& t) { t["interval"] = "1"; t["angle-random"] = RangeTexts{"5", "y"}; }),
          raises<ConversionError>("angle-random: 'y' is not a valid floating point value")},
-        {"minimum distance", scatter([](ScatterTexts& t) { t.minDistance = ""; t.count = "x"; }),
+        // The two fields of the window, "from 0:5 to 360": the From field's text, as typed.
+        {"random angle MIN quoted as typed", path([](ShapeTexts& t) { t["interval"] = "1"; t["angle-random"] = RangeTexts{"0:5", "360"}; }),
+         raises<ConversionError>("angle-random: '0:5' is not a valid floating point value")},
+        {"minimum distance", scatter([](ShapeTexts& t) { t["min-distance"] = ""; t["count"] = "x"; }),
          raises<ConversionError>("min-distance: '' is not a valid floating point value")},
-        {"count", scatter([](ScatterTexts& t) { t.count = "x"; }),
+        {"count", scatter([](ShapeTexts& t) { t["count"] = "x"; }),
          raises<ConversionError>("count: 'x' is not a valid integer value")},
+        {"count below 1 before the displacement", scatter([](ShapeTexts& t) { t["count"] = "0"; t["displace"] = "x"; }),
+         raises<ConversionError>("count: Number of objects must be above 0")},
         {"a point", [] { ringOfTexts({"0:0", "1:0", "2;0"}, ".", labelled); },
          raises<ConversionError>("point: '2;0' is not a point X:Y")},
         {"a point's Y", [] { ringOfTexts({"0:0", "1:1e999"}, ".", labelled); },
          raises<ConversionError>("point: Floating point overflow")},
-        // The shape's own error comes after every field's, and unnamed.
-        {"too few points", [] { pathRequestOf(pathTexts(), {{0, 0}}, ",", labelled); },
+        // The shape's own errors come after every setting's, and unnamed.
+        {"no spacing after the offset", path([](ShapeTexts& t) { t.erase("interval"); t["offset"] = "x"; }),
+         raises<ConversionError>("offset: 'x' is not a valid floating point value")},
+        {"no spacing", path([](ShapeTexts& t) { t.erase("interval"); }),
+         raises<ShapeError>("A path needs an interval or a number")},
+        {"no minimum distance", scatter([](ShapeTexts& t) { t.erase("min-distance"); }),
+         raises<ShapeError>("A scatter needs a minimum distance")},
+        {"too few points", [] { pathOf(pathTexts(), {{0, 0}}, ","); },
          raises<ShapeError>("A path needs at least 2 points")},
     };
     // clang-format on
@@ -154,24 +221,32 @@ TEST(ShapeTexts, FieldErrorsAreNamedInOrder)
     }
 }
 
+/// The window's texts: a path's and an area's settings side by side.
+ShapeTexts panelTexts()
+{
+    ShapeTexts texts = pathTexts();
+    texts.merge(scatterTexts());
+    return texts;
+}
+
 TEST(ShapeTexts, LinesOfShapeAreThoseOfThePlacements)
 {
-    const PathTexts path = pathTexts();
-    const ScatterTexts scatter = scatterTexts();
+    const ShapeTexts texts = panelTexts();
     const Ring line = {{0, 0}, {20, 0}, {20, 15}};
-    const auto pathWith = [&](const Ring& points) {
-        return pathRequestOf(path, points, ",", labelled);
-    };
+    const auto pathWith = [&](const Ring& points) { return pathOf(pathTexts(), points, ","); };
     const auto scatterOver = [&](std::vector<Ring> rings) {
-        return scatterRequestOf(scatter, std::move(rings), ",", labelled);
+        // An area takes the objects' settings, but for turning along a path.
+        ShapeTexts area = scatterTexts();
+        area["displace"] = "2";
+        area["angle"] = "15";
+        area["angle-random"] = RangeTexts{"-10", "10"};
+        return scatterOf(area, std::move(rings), ",");
     };
     struct Case {
         const char* what;
         ShapeState shape;
         std::string expected;
     };
-    PathTexts closed = path;
-    closed.closed = true;
     // clang-format off
     const Case cases[] = {
         {"a finished path", shapeOf(ShapeKind::path, {line}, false), pathLines(pathWith(line), kNames, 77)},
@@ -193,48 +268,51 @@ TEST(ShapeTexts, LinesOfShapeAreThoseOfThePlacements)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(linesOfShape(c.shape, path, scatter, kNames, 77, ",", labelled).lines,
-                  c.expected);
+        EXPECT_EQ(linesOfShape(c.shape, texts, kNames, 77, ",", labelled).lines, c.expected);
     }
     // The lines differ with the seed, the path's own settings and the shape's points, so the
     // table above compares something that each of them shows in.
     const ShapeState area = shapeOf(ShapeKind::area, {kSquare, kHole}, false);
-    EXPECT_NE(linesOfShape(area, path, scatter, kNames, 77, ",", labelled).lines,
-              linesOfShape(area, path, scatter, kNames, 78, ",", labelled).lines);
+    EXPECT_NE(linesOfShape(area, texts, kNames, 77, ",", labelled).lines,
+              linesOfShape(area, texts, kNames, 78, ",", labelled).lines);
     const ShapeState drawnPath = shapeOf(ShapeKind::path, {line}, false);
-    EXPECT_EQ(linesOfShape(drawnPath, closed, scatter, kNames, 77, ",", labelled).lines,
-              pathLines(pathRequestOf(closed, line, ",", labelled), kNames, 77));
-    EXPECT_NE(linesOfShape(drawnPath, closed, scatter, kNames, 77, ",", labelled).lines,
-              linesOfShape(drawnPath, path, scatter, kNames, 77, ",", labelled).lines);
-    const std::string lines =
-        linesOfShape(drawnPath, path, scatter, kNames, 77, ",", labelled).lines;
+    ShapeTexts closed = texts;
+    closed["closed"] = "";
+    ShapeTexts closedPath = pathTexts();
+    closedPath["closed"] = "";
+    EXPECT_EQ(linesOfShape(drawnPath, closed, kNames, 77, ",", labelled).lines,
+              pathLines(pathOf(closedPath, line, ","), kNames, 77));
+    EXPECT_NE(linesOfShape(drawnPath, closed, kNames, 77, ",", labelled).lines,
+              linesOfShape(drawnPath, texts, kNames, 77, ",", labelled).lines);
+    const std::string lines = linesOfShape(drawnPath, texts, kNames, 77, ",", labelled).lines;
     EXPECT_EQ(lines.substr(0, 6), "obj 3 ");
     EXPECT_EQ(lines.substr(lines.size() - 2), "\r\n");
 }
 
 TEST(ShapeTexts, LinesOfShapeErrors)
 {
-    PathTexts path = pathTexts();
-    path.offset = "far";
-    ScatterTexts scatter = scatterTexts();
+    ShapeTexts texts = panelTexts();
+    const auto place = [&](const ShapeState& shape, const ShapeTexts& given) {
+        static_cast<void>(linesOfShape(shape, given, kNames, 1, ",", labelled));
+    };
     const ShapeState line = shapeOf(ShapeKind::path, {{{0, 0}, {5, 0}}}, false);
-    EXPECT_THROW_MSG(linesOfShape(line, path, scatter, kNames, 1, ",", labelled).lines,
-                     ConversionError, "offset: 'far' is not a valid floating point value");
-    path.offset = "6";
-    EXPECT_THROW_MSG(linesOfShape(line, path, scatter, kNames, 1, ",", labelled).lines, ShapeError,
-                     "Offset is past the path's end");
+    const ShapeState area = shapeOf(ShapeKind::area, {kSquare}, false);
+    texts["offset"] = "far";
+    EXPECT_THROW_MSG(place(line, texts), ConversionError,
+                     "offset: 'far' is not a valid floating point value");
+    texts["offset"] = "6";
+    EXPECT_THROW_MSG(place(line, texts), ShapeError, "Offset is past the path's end");
     // The path's settings do not matter to an area, nor the area's to a path.
-    EXPECT_NO_THROW(linesOfShape(shapeOf(ShapeKind::area, {kSquare}, false), path, scatter, kNames,
-                                 1, ",", labelled));
-    scatter.minDistance = "0";
-    EXPECT_THROW_MSG(linesOfShape(shapeOf(ShapeKind::area, {kSquare}, false), path, scatter, kNames,
-                                  1, ",", labelled),
-                     ShapeError, "Minimum distance must be above 0");
+    texts["offset"] = "far";
+    EXPECT_NO_THROW(place(area, texts));
+    texts["offset"] = "1";
+    texts["min-distance"] = "none";
+    EXPECT_NO_THROW(place(line, texts));
+    texts["min-distance"] = "0";
+    EXPECT_THROW_MSG(place(area, texts), ShapeError, "Minimum distance must be above 0");
     // A finished path that lost its points is refused, not silently empty.
-    EXPECT_THROW_MSG(linesOfShape(shapeOf(ShapeKind::path, {{{0, 0}}}, false), pathTexts(), scatter,
-                                  kNames, 1, ",", labelled)
-                         .lines,
-                     ShapeError, "A path needs at least 2 points");
+    EXPECT_THROW_MSG(place(shapeOf(ShapeKind::path, {{{0, 0}}}, false), pathTexts()), ShapeError,
+                     "A path needs at least 2 points");
 }
 
 } // namespace

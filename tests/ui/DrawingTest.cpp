@@ -120,7 +120,7 @@ private:
     std::string expectedLines()
     {
         const ShapeSettings* settings = preview->settings();
-        return vondrel::linesOfShape(state(), settings->pathTexts(), settings->scatterTexts(),
+        return vondrel::linesOfShape(state(), settings->texts(),
                                      vondrel::namesForLines(form->objectsList()), settings->seed(),
                                      ".", settingsNaming())
             .lines;
@@ -288,6 +288,15 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.takeFirst().startsWith("Number: 'many' is not a valid"));
         QCOMPARE(form->Memo1->text(), QString());
+
+        // Each field of the random angle is converted as typed, and quoted as typed.
+        preview->settings()->number->setText("7");
+        preview->settings()->randomAngle->setChecked(true);
+        preview->settings()->randomFrom->setText("0:5");
+        waitForGhost();
+        QVERIFY2(
+            preview->infoText().contains("Random angle: '0:5' is not a valid floating point value"),
+            qPrintable(preview->infoText()));
     }
 
     void selectToolMovesInsertsAndRemovesPoints()
@@ -603,7 +612,11 @@ private slots:
         QVERIFY(start.size() >= 6);
         QCOMPARE(start.mid(0, 6),
                  QStringList({"Select", "Path", "Area", "Hole", "Clear shape", "Undo"}));
-        start << "Points" << "Add point" << "Remove point" << "Place" << "Interval";
+        start << "Points"
+              << "Add point"
+              << "Remove point"
+              << "Place"
+              << "Interval";
         QCOMPARE(stops.mid(0, start.size()), start);
         QVERIFY(stops.contains("New seed"));
         QCOMPARE(stops.last(), QString("Save image\u2026"));

@@ -43,8 +43,8 @@ bool GhostWorker::busy()
 
 vondrel::ShapeLines GhostWorker::linesOf(const GhostJob& job, const vondrel::StopCheck& stop)
 {
-    return vondrel::linesOfShape(job.shape, job.path, job.scatter, job.names, job.seed,
-                                 job.separator, settingsNaming(), stop);
+    return vondrel::linesOfShape(job.shape, job.settings, job.names, job.seed, job.separator,
+                                 settingsNaming(), stop);
 }
 
 void GhostWorker::work()

@@ -20,8 +20,7 @@
 
 struct GhostJob {
     vondrel::ShapeState shape;
-    vondrel::PathTexts path;
-    vondrel::ScatterTexts scatter;
+    vondrel::ShapeTexts settings;
     std::vector<std::string> names;
     std::uint32_t seed = 0;
     std::string separator = ".";

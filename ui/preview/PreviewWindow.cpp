@@ -362,8 +362,7 @@ GhostJob PreviewWindow::job() const
 {
     GhostJob job;
     job.shape = m_shape->state();
-    job.path = m_settings->pathTexts();
-    job.scatter = m_settings->scatterTexts();
+    job.settings = m_settings->texts();
     if (m_names)
         job.names = m_names();
     job.seed = m_settings->seed();

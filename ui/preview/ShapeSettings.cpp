@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "placement/PlacementRandom.h"
+#include "shapes/Parameters.h"
 #include "ui/Utf8.h"
 
 #include <QCheckBox>
@@ -15,21 +16,22 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include <map>
+#include <string>
 
 namespace {
 
-/// The labels by the option each setting stands for.
-const std::map<std::string, QString, std::less<>>& labels()
+/// The window's label of a setting, from the settings' table.
+QString label(std::string_view key)
 {
-    static const std::map<std::string, QString, std::less<>> byKey{
-        {"interval", "Interval"}, {"number", "Number"},
-        {"offset", "Offset"},     {"min-distance", "Minimum distance"},
-        {"count", "Count"},       {"displace", "Displacement"},
-        {"angle", "Angle"},       {"angle-random", "Random angle"},
-        {"point", "Points"},
-    };
-    return byKey;
+    const vondrel::Parameter* parameter = vondrel::findParameter(key);
+    return parameter ? QString::fromUtf8(parameter->label) : QString();
+}
+
+/// A setting's default as its field first shows it.
+QString defaultText(std::string_view key)
+{
+    const vondrel::Parameter* parameter = vondrel::findParameter(key);
+    return parameter ? QString::fromUtf8(parameter->defaultText) : QString();
 }
 
 QLineEdit* field(QWidget* parent, const char* name, const QString& label, const QString& text)
@@ -60,10 +62,10 @@ vondrel::Naming settingsNaming()
         try {
             convert();
         } catch (const vondrel::CommandError& error) {
-            const auto label = labels().find(key);
-            if (label == labels().end())
+            const vondrel::Parameter* parameter = vondrel::findParameter(key);
+            if (!parameter)
                 throw;
-            throw vondrel::CommandError(label->second.toStdString() + ": " + error.what());
+            throw vondrel::CommandError(std::string(parameter->label) + ": " + error.what());
         }
     };
 }
@@ -72,37 +74,37 @@ ShapeSettings::ShapeSettings(QWidget* parent) : QWidget(parent)
 {
     setObjectName("ShapeSettings");
     auto* path = new QGroupBox("Path", this);
-    byInterval = button<QRadioButton>(path, "ShapeByInterval", "Interval");
+    byInterval = button<QRadioButton>(path, "ShapeByInterval", label("interval"));
     byInterval->setChecked(true);
-    interval = field(path, "ShapeInterval", "Interval", "10");
-    fit = button<QCheckBox>(path, "ShapeFit", "Fit to the end");
-    byNumber = button<QRadioButton>(path, "ShapeByNumber", "Number");
-    number = field(path, "ShapeNumber", "Number", "10");
-    offset = field(path, "ShapeOffset", "Offset", "0");
-    closed = button<QCheckBox>(path, "ShapeClosed", "Closed");
+    interval = field(path, "ShapeInterval", label("interval"), "10");
+    fit = button<QCheckBox>(path, "ShapeFit", label("fit"));
+    byNumber = button<QRadioButton>(path, "ShapeByNumber", label("number"));
+    number = field(path, "ShapeNumber", label("number"), "10");
+    offset = field(path, "ShapeOffset", label("offset"), defaultText("offset"));
+    closed = button<QCheckBox>(path, "ShapeClosed", label("closed"));
     auto* pathForm = new QFormLayout(path);
     pathForm->addRow(byInterval, interval);
     pathForm->addRow(QString(), fit);
     pathForm->addRow(byNumber, number);
-    pathForm->addRow("Offset", offset);
+    pathForm->addRow(label("offset"), offset);
     pathForm->addRow(QString(), closed);
 
     auto* area = new QGroupBox("Area", this);
-    minDistance = field(area, "ShapeMinDistance", "Minimum distance", "10");
-    count = field(area, "ShapeCount", "Count", QString());
+    minDistance = field(area, "ShapeMinDistance", label("min-distance"), "10");
+    count = field(area, "ShapeCount", label("count"), QString());
     count->setPlaceholderText("no limit");
     auto* areaForm = new QFormLayout(area);
-    areaForm->addRow("Minimum distance", minDistance);
-    areaForm->addRow("Count", count);
+    areaForm->addRow(label("min-distance"), minDistance);
+    areaForm->addRow(label("count"), count);
 
     auto* objects = new QGroupBox("Objects", this);
-    displace = button<QCheckBox>(objects, "ShapeDisplace", "Displacement");
-    displaceWidth = field(objects, "ShapeDisplaceWidth", "Displacement", "5");
-    angle = field(objects, "ShapeAngle", "Angle", "0");
-    alongPath = button<QCheckBox>(objects, "ShapeAlongPath", "Along the path");
-    randomAngle = button<QCheckBox>(objects, "ShapeRandomAngle", "Random angle");
-    randomFrom = field(objects, "ShapeRandomFrom", "Random angle from", "0");
-    randomTo = field(objects, "ShapeRandomTo", "Random angle to", "360");
+    displace = button<QCheckBox>(objects, "ShapeDisplace", label("displace"));
+    displaceWidth = field(objects, "ShapeDisplaceWidth", label("displace"), "5");
+    angle = field(objects, "ShapeAngle", label("angle"), defaultText("angle"));
+    alongPath = button<QCheckBox>(objects, "ShapeAlongPath", label("angle-along"));
+    randomAngle = button<QCheckBox>(objects, "ShapeRandomAngle", label("angle-random"));
+    randomFrom = field(objects, "ShapeRandomFrom", label("angle-random") + " from", "0");
+    randomTo = field(objects, "ShapeRandomTo", label("angle-random") + " to", "360");
     auto* randomRange = new QHBoxLayout;
     randomRange->setContentsMargins(0, 0, 0, 0);
     randomRange->addWidget(randomFrom);
@@ -118,7 +120,7 @@ ShapeSettings::ShapeSettings(QWidget* parent) : QWidget(parent)
     seedRow->addWidget(newSeedButton);
     auto* objectsForm = new QFormLayout(objects);
     objectsForm->addRow(displace, displaceWidth);
-    objectsForm->addRow("Angle", angle);
+    objectsForm->addRow(label("angle"), angle);
     objectsForm->addRow(QString(), alongPath);
     objectsForm->addRow(randomAngle, randomRange);
     objectsForm->addRow("Seed", seedRow);
@@ -167,39 +169,29 @@ std::uint32_t ShapeSettings::seed() const
     return static_cast<std::uint32_t>(value);
 }
 
-vondrel::LookTexts ShapeSettings::lookTexts() const
+vondrel::ShapeTexts ShapeSettings::texts() const
 {
-    vondrel::LookTexts look;
-    if (displace->isChecked())
-        look.displace = textOf(displaceWidth);
-    look.angle = textOf(angle);
-    if (randomAngle->isChecked())
-        look.angleRandom = textOf(randomFrom) + ":" + textOf(randomTo);
-    return look;
-}
-
-vondrel::PathTexts ShapeSettings::pathTexts() const
-{
-    vondrel::PathTexts texts;
-    texts.closed = closed->isChecked();
+    vondrel::ShapeTexts texts;
     if (byNumber->isChecked()) {
-        texts.number = textOf(number);
+        texts["number"] = textOf(number);
     } else {
-        texts.interval = textOf(interval);
-        texts.fit = fit->isChecked();
+        texts["interval"] = textOf(interval);
+        if (fit->isChecked())
+            texts["fit"] = std::string();
     }
-    texts.offset = textOf(offset);
-    texts.alongPath = alongPath->isChecked();
-    texts.look = lookTexts();
-    return texts;
-}
-
-vondrel::ScatterTexts ShapeSettings::scatterTexts() const
-{
-    vondrel::ScatterTexts texts;
-    texts.minDistance = textOf(minDistance);
+    texts["offset"] = textOf(offset);
+    if (closed->isChecked())
+        texts["closed"] = std::string();
+    texts["min-distance"] = textOf(minDistance);
     if (!count->text().isEmpty())
-        texts.count = textOf(count);
-    texts.look = lookTexts();
+        texts["count"] = textOf(count);
+    if (displace->isChecked())
+        texts["displace"] = textOf(displaceWidth);
+    texts["angle"] = textOf(angle);
+    if (alongPath->isChecked())
+        texts["angle-along"] = std::string();
+    // The two fields' texts as they stand, each converted on its own.
+    if (randomAngle->isChecked())
+        texts["angle-random"] = vondrel::RangeTexts{textOf(randomFrom), textOf(randomTo)};
     return texts;
 }

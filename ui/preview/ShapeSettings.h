@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-/// Errors of a setting's text name the setting by its label ("Interval: ...").
+/// Errors of a setting's text name the setting by its table's label ("Interval: ...").
 vondrel::Naming settingsNaming();
 
 class ShapeSettings : public QWidget {
@@ -22,8 +22,8 @@ class ShapeSettings : public QWidget {
 public:
     explicit ShapeSettings(QWidget* parent = nullptr);
 
-    vondrel::PathTexts pathTexts() const;
-    vondrel::ScatterTexts scatterTexts() const;
+    /// The settings as typed, by the table's keys: those that are off or empty left out.
+    vondrel::ShapeTexts texts() const;
     /// Raises a CommandError for a seed that is not a whole number from 0 to 4294967295.
     std::uint32_t seed() const;
     /// A seed drawn from the clock, as "Make" draws its own.
@@ -53,6 +53,5 @@ signals:
     void changed();
 
 private:
-    vondrel::LookTexts lookTexts() const;
     void showEnabled();
 };

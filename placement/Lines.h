@@ -1,0 +1,17 @@
+#pragma once
+// What every maker of placement lines shares, a row's or a shape's: the sink that takes the lines
+// and the bound on how many one may make.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace vondrel {
+
+/// Receives each line followed by CR LF, as the result list holds it.
+using LineSink = std::function<void(std::string_view line)>;
+
+/// The most objects one row, one shape or one command may place.
+inline constexpr std::uint64_t kMaxShapeObjects = 1'000'000;
+
+} // namespace vondrel
