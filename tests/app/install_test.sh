@@ -35,12 +35,25 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: 
 report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
 echo "$report"
 grep -qx "Exec=vondrel %f" "$desktop" || fail "the desktop entry does not start vondrel with a file"
-grep -qx "MimeType=application/x-vondrel-objects-list;" "$desktop" ||
-  fail "the desktop entry does not take objects list files"
-# The type as the desktop's database reads it: *.qvl names an objects list file.
+grep -qx "MimeType=application/x-vondrel-objects-list;application/x-vondrel-plan;" "$desktop" ||
+  fail "the desktop entry does not take objects list files and plan files"
+# The types as the desktop's database reads them: *.qvl names an objects list file, *.qvp a plan,
+# which a program that knows no plans may still show as the JSON it is.
 report=$(update-mime-database "$root/share/mime" 2>&1) || fail "update-mime-database: $report"
-grep -qx "50:application/x-vondrel-objects-list:\*\.qvl" "$root/share/mime/globs2" ||
-  fail "*.qvl is not an objects list file: $(cat "$root/share/mime/globs2")"
+for glob in "application/x-vondrel-objects-list:*.qvl" "application/x-vondrel-plan:*.qvp"; do
+  grep -qxF "50:$glob" "$root/share/mime/globs2" ||
+    fail "no $glob: $(cat "$root/share/mime/globs2")"
+done
+for parent in "application/x-vondrel-objects-list text/plain" \
+  "application/x-vondrel-plan application/json"; do
+  grep -qxF "$parent" "$root/share/mime/subclasses" ||
+    fail "not a sub-class: $parent: $(cat "$root/share/mime/subclasses")"
+done
+grep -qF "<comment>Vondrel plan</comment>" "$root/share/mime/application/x-vondrel-plan.xml" ||
+  fail "the plan type has no comment"
+for type in application/x-vondrel-objects-list application/x-vondrel-plan; do
+  grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the metadata does not provide $type"
+done
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version in the metadata"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
