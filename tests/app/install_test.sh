@@ -54,6 +54,23 @@ grep -qF "<comment>Vondrel plan</comment>" "$root/share/mime/application/x-vondr
 for type in application/x-vondrel-objects-list application/x-vondrel-plan; do
   grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the metadata does not provide $type"
 done
+# What a file manager does with a double click, as GLib's own lookup answers it in a desktop that
+# sees only the system and this install: each file's type, then the program that opens the type.
+# The desktop's index of types is made as the package's triggers make it.
+report=$(update-desktop-database "$root/share/applications" 2>&1) ||
+  fail "update-desktop-database: $report"
+printf '2\r\npine\r\noak\r\n' >"$dest/trees.qvl"
+printf '{"vondrel-plan": 1, "shapes": []}\n' >"$dest/village.qvp"
+desktop_env=(env -i PATH="$root/bin:/usr/bin:/bin" XDG_DATA_HOME="$dest/none"
+  XDG_CONFIG_HOME="$dest/none" XDG_CONFIG_DIRS="$dest/none" XDG_DATA_DIRS="$root/share:/usr/share")
+for file in "trees.qvl application/x-vondrel-objects-list" "village.qvp application/x-vondrel-plan"; do
+  read -r name type <<<"$file"
+  found=$("${desktop_env[@]}" gio info -a standard::content-type "$dest/$name" 2>&1 |
+    sed -n 's/^ *standard::content-type: //p')
+  [[ $found == "$type" ]] || fail "$name is of the type '$found', not $type"
+  opener=$("${desktop_env[@]}" gio mime "$type" 2>&1) || fail "gio mime $type: $opener"
+  [[ ${opener%%$'\n'*} == *": $id.desktop" ]] || fail "$type does not open with $id.desktop: $opener"
+done
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version in the metadata"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
