@@ -74,8 +74,7 @@ extern "C" VONDREL_WINDOW_EXPORT int vondrelRunWindow(int argc, char* argv[])
     Form1.show();
     if (!arguments.isEmpty()) {
         // Once the window is up, so that an error box has its window to stand over.
-        QTimer::singleShot(0, &Form1,
-                           [&Form1, file = arguments.front()] { Form1.openObjectsList(file); });
+        QTimer::singleShot(0, &Form1, [&Form1, file = arguments.front()] { Form1.openFile(file); });
     }
     return application.exec();
 }

@@ -7,7 +7,8 @@ endforeach()
 install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 install(FILES ${VONDREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# The type of objects list files, so that a file manager opens them with the program.
+# The types of objects list files and plan files, so that a file manager opens them with the
+# program.
 install(FILES ${VONDREL_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 configure_file(${VONDREL_APP_ID}.metainfo.xml.in ${VONDREL_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${VONDREL_APP_ID}.metainfo.xml

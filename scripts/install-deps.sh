@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils imagemagick fonts-dejavu-core fonts-liberation2
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian
+  libglib2.0-bin # gio: the install test asks the desktop which program opens a file
   dbus at-spi2-core python3-pyatspi qt6-svg-dev shared-mime-info
   devscripts # hardening-check, for the package's test
   libboost-dev nlohmann-json3-dev # header-only: geometry and the plan file, for Windows too

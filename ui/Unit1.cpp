@@ -469,6 +469,14 @@ void TForm1::openObjectsList(const QString& path)
     });
 }
 
+void TForm1::openFile(const QString& path)
+{
+    // Windows hands names over in the case they were typed in, and matches extensions so too.
+    if (path.endsWith(".qvp", Qt::CaseInsensitive))
+        return;
+    openObjectsList(path);
+}
+
 void TForm1::readObjectsListFile(const QString& path)
 {
     Label12->setText(path);

@@ -88,8 +88,13 @@ public:
     void Button8Click();
 
     /// Loads an objects list file as "Make list from file" does once the file is chosen, the
-    /// dialog remembering it; an error shows in the error box. For a file named at start.
+    /// dialog remembering it; an error shows in the error box.
     void openObjectsList(const QString& path);
+    /// A file named at start, as a file manager or a double click hands one over: an objects
+    /// list (any name but a plan's) is opened as openObjectsList does; a plan file (*.qvp) is
+    /// left unread, since the window does not edit plans, and the window opens as it would
+    /// without a file.
+    void openFile(const QString& path);
 
     const vondrel::ObjectsList& objectsList() const { return m_objectsList; }
     /// The preview of the result list, once "Preview" has opened it.

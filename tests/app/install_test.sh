@@ -35,12 +35,42 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: 
 report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
 echo "$report"
 grep -qx "Exec=vondrel %f" "$desktop" || fail "the desktop entry does not start vondrel with a file"
-grep -qx "MimeType=application/x-vondrel-objects-list;" "$desktop" ||
-  fail "the desktop entry does not take objects list files"
-# The type as the desktop's database reads it: *.qvl names an objects list file.
+grep -qx "MimeType=application/x-vondrel-objects-list;application/x-vondrel-plan;" "$desktop" ||
+  fail "the desktop entry does not take objects list files and plan files"
+# The types as the desktop's database reads them: *.qvl names an objects list file, *.qvp a plan,
+# which a program that knows no plans may still show as the JSON it is.
 report=$(update-mime-database "$root/share/mime" 2>&1) || fail "update-mime-database: $report"
-grep -qx "50:application/x-vondrel-objects-list:\*\.qvl" "$root/share/mime/globs2" ||
-  fail "*.qvl is not an objects list file: $(cat "$root/share/mime/globs2")"
+for glob in "application/x-vondrel-objects-list:*.qvl" "application/x-vondrel-plan:*.qvp"; do
+  grep -qxF "50:$glob" "$root/share/mime/globs2" ||
+    fail "no $glob: $(cat "$root/share/mime/globs2")"
+done
+for parent in "application/x-vondrel-objects-list text/plain" \
+  "application/x-vondrel-plan application/json"; do
+  grep -qxF "$parent" "$root/share/mime/subclasses" ||
+    fail "not a sub-class: $parent: $(cat "$root/share/mime/subclasses")"
+done
+grep -qF "<comment>Vondrel plan</comment>" "$root/share/mime/application/x-vondrel-plan.xml" ||
+  fail "the plan type has no comment"
+for type in application/x-vondrel-objects-list application/x-vondrel-plan; do
+  grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the metadata does not provide $type"
+done
+# What a file manager does with a double click, as GLib's own lookup answers it in a desktop that
+# sees only the system and this install: each file's type, then the program that opens the type.
+# The desktop's index of types is made as the package's triggers make it.
+report=$(update-desktop-database "$root/share/applications" 2>&1) ||
+  fail "update-desktop-database: $report"
+printf '2\r\npine\r\noak\r\n' >"$dest/trees.qvl"
+printf '{"vondrel-plan": 1, "shapes": []}\n' >"$dest/village.qvp"
+desktop_env=(env -i PATH="$root/bin:/usr/bin:/bin" XDG_DATA_HOME="$dest/none"
+  XDG_CONFIG_HOME="$dest/none" XDG_CONFIG_DIRS="$dest/none" XDG_DATA_DIRS="$root/share:/usr/share")
+for file in "trees.qvl application/x-vondrel-objects-list" "village.qvp application/x-vondrel-plan"; do
+  read -r name type <<<"$file"
+  found=$("${desktop_env[@]}" gio info -a standard::content-type "$dest/$name" 2>&1 |
+    sed -n 's/^ *standard::content-type: //p')
+  [[ $found == "$type" ]] || fail "$name is of the type '$found', not $type"
+  opener=$("${desktop_env[@]}" gio mime "$type" 2>&1) || fail "gio mime $type: $opener"
+  [[ ${opener%%$'\n'*} == *": $id.desktop" ]] || fail "$type does not open with $id.desktop: $opener"
+done
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version in the metadata"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a user installs it: its Depends name the Qt platform plugins, it
 # runs no ldconfig for the private window module, and, installed with apt without recommended
-# packages, the program and the module are hardened and the window opens on an X server.
+# packages, the program and the module are hardened, the window opens on an X server, and the
+# system knows objects list files and plan files until the package is removed.
 # Installing needs root; without it, the checks on the package's files alone are made.
 # usage: package_test.sh PACKAGE.deb
 set -euo pipefail
@@ -55,5 +56,15 @@ env -i PATH=/usr/bin:/bin DISPLAY="$display" LC_ALL=C.UTF-8 timeout 5 vondrel \
 [[ $status -eq 124 ]] || fail "the installed window ended with status $status: $(cat "$work/window.log")"
 [[ $(vondrel --version | head -n 1) == "vondrel $(dpkg-deb --field "$deb" Version)" ]] ||
   fail "the installed program does not answer --version"
+# The file types reach the system's database through shared-mime-info's trigger (Qt's core
+# library depends on it), and leave it with the package.
+globs=("50:application/x-vondrel-objects-list:*.qvl" "50:application/x-vondrel-plan:*.qvp")
+for glob in "${globs[@]}"; do
+  grep -qxF "$glob" /usr/share/mime/globs2 || fail "the installed types lack $glob"
+done
 apt-get purge -y -qq vondrel >/dev/null 2>&1 || fail "the package could not be removed"
-echo "package_test: installed without recommends, hardened, the window opened, removed"
+installed=
+for glob in "${globs[@]}"; do
+  if grep -qxF "$glob" /usr/share/mime/globs2; then fail "$glob is left after removal"; fi
+done
+echo "package_test: installed without recommends, hardened, the window opened, its file types known, removed"

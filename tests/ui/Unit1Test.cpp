@@ -590,6 +590,8 @@ private slots:
     void realOpenDialog();
     void listNamedAtStart_data();
     void listNamedAtStart();
+    void planNamedAtStart_data();
+    void planNamedAtStart();
     void wallClearer();
 };
 
@@ -773,10 +775,15 @@ void TForm1Test::listNamedAtStart_data()
     QTest::newRow("a list") << "trees.qvl" << QByteArray("2\r\npine\r\nyoung birch\r\n");
     QTest::newRow("missing file") << "missing.qvl" << QByteArray();
     QTest::newRow("3names") << "bad.qvl" << QByteArray("3names\r\na\r\n");
+    // Only a plan's extension is set apart: any other name is an objects list.
+    QTest::newRow("a list named .txt") << "trees.txt" << QByteArray("2\r\npine\r\nyoung birch\r\n");
+    QTest::newRow("a plan's name in another word")
+        << "trees.qvp.txt" << QByteArray("1\r\npine\r\n");
 }
 
-// A file named when the program starts is read as "Make list from file" reads the file picked in
-// its dialog: the same labels, names and messages, and the dialog offers it next.
+// A file named when the program starts (a double click on it, say) is read as "Make list from
+// file" reads the file picked in its dialog: the same labels, names and messages, and the dialog
+// offers it next.
 void TForm1Test::listNamedAtStart()
 {
     QFETCH(QString, name);
@@ -804,7 +811,7 @@ void TForm1Test::listNamedAtStart()
     // Named relative to the working directory, as from a shell.
     const QString folder = QDir::currentPath();
     QDir::setCurrent(files.path());
-    form->openObjectsList(name);
+    form->openFile(name);
     QDir::setCurrent(folder);
     const Seen named = seen();
     QCOMPARE(named.label12, path);
@@ -812,7 +819,40 @@ void TForm1Test::listNamedAtStart()
     QCOMPARE(named.memo2, picked.memo2);
     QCOMPARE(named.boxes, picked.boxes);
     QCOMPARE(named.dialogPath, picked.dialogPath);
-    QVERIFY(named.boxes.isEmpty() == (name == "trees.qvl"));
+    QVERIFY(named.boxes.isEmpty() == (name != "missing.qvl" && name != "bad.qvl"));
+}
+
+void TForm1Test::planNamedAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file is written
+    const QByteArray plan = R"({"vondrel-plan": 1, "shapes": []})";
+    QTest::newRow("a plan") << "village.qvp" << plan;
+    QTest::newRow("in capitals") << "VILLAGE.QVP" << plan;
+    // Read as a list it would be a good one: the name alone decides.
+    QTest::newRow("list bytes") << "trees.qvp" << QByteArray("1\r\npine\r\n");
+    QTest::newRow("missing") << "missing.qvp" << QByteArray();
+}
+
+// The window does not edit plans: one handed over at start leaves the window as it opens without
+// a file, with no error box, and the names made before stay.
+void TForm1Test::planNamedAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = bytes.isEmpty() ? files.filePath(name) : writeFile(name, bytes);
+    makeList("pine", "2", "1");
+    const QString label12 = form->Label12->text();
+    const QString label13 = form->Label13->text();
+    const QString memo2 = form->Memo2->text();
+    const QString dialogPath = form->OpenDialog1->fileName();
+    form->openFile(path);
+    QCOMPARE(form->Label12->text(), label12);
+    QCOMPARE(form->Label13->text(), label13);
+    QCOMPARE(form->Memo2->text(), memo2);
+    QCOMPARE(memo2, QString("pine1\r\npine2\r\n"));
+    QCOMPARE(form->OpenDialog1->fileName(), dialogPath);
+    QVERIFY2(boxes.empty(), qPrintable(boxes.empty() ? QString() : boxes.front().text));
 }
 
 void TForm1Test::wallClearer()
