@@ -158,19 +158,30 @@ std::string OptionReader::pointsPath() const
 
 std::optional<std::uint32_t> OptionReader::seed() const
 {
-    if (!isSet("seed"))
+    return wholeNumber("seed", "The seed");
+}
+
+std::optional<std::uint32_t> OptionReader::seedOffset() const
+{
+    return wholeNumber("seed-offset", "The seed offset");
+}
+
+std::optional<std::uint32_t> OptionReader::wholeNumber(const QString& option,
+                                                       const QString& what) const
+{
+    if (!isSet(option))
         return std::nullopt;
-    // Plain decimal only: the seed is a number to type again, not a field's text.
-    const QString text = value("seed");
-    std::uint64_t seed = 0;
+    // Plain decimal only: a seed is a number to type again, not a field's text.
+    const QString text = value(option);
+    std::uint64_t number = 0;
     bool ok = !text.isEmpty() && text.size() <= 10;
     for (const QChar c : text) {
         ok = ok && c >= u'0' && c <= u'9';
-        seed = seed * 10 + static_cast<std::uint64_t>(c.unicode() - u'0');
+        number = number * 10 + static_cast<std::uint64_t>(c.unicode() - u'0');
     }
-    if (!ok || seed > 4294967295u)
-        refuse("The seed must be a whole number from 0 to 4294967295, not '" + text + "'.");
-    return static_cast<std::uint32_t>(seed);
+    if (!ok || number > 4294967295u)
+        refuse(what + " must be a whole number from 0 to 4294967295, not '" + text + "'.");
+    return static_cast<std::uint32_t>(number);
 }
 
 std::string OptionReader::decimalSeparator() const

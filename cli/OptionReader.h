@@ -84,10 +84,14 @@ public:
     /// The --list file as messages name it.
     std::string listName() const;
     std::optional<std::uint32_t> seed() const;
+    /// --seed-offset, read as --seed is.
+    std::optional<std::uint32_t> seedOffset() const;
     /// The decimal separator: --separator's, else the locale's, which the window reads at each
     /// "Make" from the same place.
     std::string decimalSeparator() const;
     bool lineFeedOnly() const { return isSet("lf"); }
+    /// The paths of a repeatable file option, in order, as the system handed their bytes over.
+    std::vector<std::string> pathValues(const QString& option) const { return valueBytes(option); }
     /// The --points file's path, empty without one; "-" is the standard input.
     std::string pointsPath() const;
     /// The path of --output, empty without one and for "-", the standard output.
@@ -105,6 +109,8 @@ private:
     std::string pathValue(const QString& option) const;
     /// The bytes of each value given to the option, in order.
     std::vector<std::string> valueBytes(const QString& option) const;
+    /// A whole number from 0 to 4294967295, as a seed is typed; what: the option in messages.
+    std::optional<std::uint32_t> wholeNumber(const QString& option, const QString& what) const;
 
     const Command& m_command;
     std::vector<std::string> m_bytes;

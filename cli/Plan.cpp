@@ -38,8 +38,10 @@ const Command& planCommand()
         "footprints.\nThe same plan gives the same lines; --seed-offset gives another set.",
         {
             {{"seed-offset"}, "N", "add N (0 to 4294967295) to every shape's seed"},
-            {{"list-shapes"}, {}, "print one line per shape (label, kind, objects, left out) "
-                                  "instead of the lines"},
+            {{"list-shapes"},
+             {},
+             "print one line per shape (label, kind, objects, left out) "
+             "instead of the lines"},
             {{"separator"}, "C", "decimal separator of X, Y and Angle (default: the locale's)"},
             {{"lf"}, {}, "end lines with LF instead of CR LF"},
             {{"output"}, "FILE", "write to FILE instead of standard output"},

@@ -14,8 +14,8 @@
 namespace vondrel {
 
 struct PlanRequest {
-    std::string path;     ///< the plan file, as the system takes it
-    std::string name;     ///< the plan file as messages name it
+    std::string path; ///< the plan file, as the system takes it
+    std::string name; ///< the plan file as messages name it
     std::uint32_t seedOffset = 0;
     bool listShapes = false;
     std::string decimalSeparator = ".";
@@ -31,8 +31,5 @@ void writePlan(const PlanRequest& request);
 /// it placed and the objects it left out, separated by tabs.
 std::string shapeListLine(const std::string& label, std::size_t number, std::string_view kind,
                           std::uint64_t placed, std::uint64_t leftOut);
-
-/// "12 of 100 objects were left out: they would stand too close to what is there."
-std::string leftOutMessage(std::uint64_t leftOut, std::uint64_t of);
 
 } // namespace vondrel

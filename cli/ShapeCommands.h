@@ -13,16 +13,32 @@
 #include "cli/CommandOutput.h"
 #include "shapes/ShapeTexts.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vondrel {
+
+/// What a shape keeps clear of, and its names' footprints and weights. With any of them the
+/// shape is placed as a plan of its own (plan/PlanRun.h): the keep-out shapes, then it.
+struct KeepClearOptions {
+    std::vector<std::string> avoid;   ///< scene files, as the system takes their paths
+    std::vector<std::string> keepOut; ///< points files of keep-out areas and paths
+    std::optional<std::string> keepOutWidth;
+    std::vector<std::string> footprints; ///< "NAME=R" each
+    std::vector<std::string> weights;    ///< "NAME=W" each
+    bool any() const
+    {
+        return !avoid.empty() || !keepOut.empty() || !footprints.empty() || !weights.empty();
+    }
+};
 
 /// A path's or a scatter's own options: the points, and the settings by the table's keys.
 struct ShapeOptions {
     std::vector<std::string> points; ///< "X:Y" each
     std::string pointsPath;          ///< a points file instead
     ShapeTexts settings;
+    KeepClearOptions keepClear;
 };
 
 void writePath(const ShapeOptions& shape, const LinesRequest& request);

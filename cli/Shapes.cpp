@@ -6,6 +6,22 @@
 namespace vondrel::cli {
 namespace {
 
+/// What a shape keeps clear of, and the names' footprints and weights.
+std::vector<OptionSpec> keepClearOptions()
+{
+    return {
+        {{"avoid"}, "FILE", "keep clear of the objects of a scene file (repeatable)"},
+        {{"keep-out"},
+         "FILE",
+         "keep out of a points file's area, or off its path by --keep-out-width (repeatable)"},
+        {{"keep-out-width"}, "W", "the width of the keep-out paths"},
+        {{"footprint"},
+         "NAME=R",
+         "the room NAME's objects keep: no two closer than the sum (repeatable)"},
+        {{"weight"}, "NAME=W", "draw NAME W times as often as a name of weight 1 (repeatable)"},
+    };
+}
+
 /// The shared points options, the settings of the table that the shape takes, then the options
 /// every command that writes lines shares.
 std::vector<OptionSpec> optionsOf(bool (*takes)(const Parameter&))
@@ -23,6 +39,8 @@ std::vector<OptionSpec> optionsOf(bool (*takes)(const Parameter&))
         options.push_back(
             {{QString::fromUtf8(parameter.key)}, QString::fromUtf8(parameter.valueName), help});
     }
+    for (const OptionSpec& keepClear : keepClearOptions())
+        options.push_back(keepClear);
     for (const std::vector<OptionSpec>& shared : {namesOptions(), outputOptions()})
         options.insert(options.end(), shared.begin(), shared.end());
     return options;
@@ -40,6 +58,14 @@ ShapeOptions shapeOf(const OptionReader& options, bool (*takes)(const Parameter&
         shape.pointsPath = options.pointsPath();
     else if (shape.points.empty())
         options.refuse("Missing the points: give --point X:Y or --points FILE.");
+    shape.keepClear.avoid = options.pathValues("avoid");
+    shape.keepClear.keepOut = options.pathValues("keep-out");
+    if (options.isSet("keep-out-width"))
+        shape.keepClear.keepOutWidth = options.value("keep-out-width").toStdString();
+    for (const QString& footprint : options.values("footprint"))
+        shape.keepClear.footprints.push_back(footprint.toStdString());
+    for (const QString& weight : options.values("weight"))
+        shape.keepClear.weights.push_back(weight.toStdString());
     for (const Parameter& parameter : shapeParameters()) {
         const QString option = QString::fromUtf8(parameter.key);
         if (!takes(parameter) || !options.isSet(option))

@@ -47,24 +47,34 @@ RowFields rowFieldsOf(const PlanShape& shape)
 
 class Placing {
 public:
-    Placing(const Plan& plan, const PlanContext& context) : m_plan(plan), m_context(context) {}
+    Placing(const Plan& plan, const PlanContext& context, const LineSink& sink)
+        : m_plan(plan), m_context(context), m_sink(sink)
+    {
+    }
 
-    PlanOutcome run()
+    std::vector<ShapeOutcome> run()
     {
         readScenes();
-        for (const PlanShape& shape : m_plan.shapes)
-            keepOut(shape);
-        for (std::size_t k = 0; k < m_plan.shapes.size(); ++k) {
-            try {
-                m_outcome.shapes.push_back(place(m_plan.shapes[k]));
-            } catch (const CommandError& error) {
-                throw ShapeError(shapeName(m_plan, k) + ": " + error.what());
-            }
-        }
-        return std::move(m_outcome);
+        for (std::size_t k = 0; k < m_plan.shapes.size(); ++k)
+            named(k, [&] { keepOut(m_plan.shapes[k]); });
+        std::vector<ShapeOutcome> outcomes;
+        for (std::size_t k = 0; k < m_plan.shapes.size(); ++k)
+            named(k, [&] { outcomes.push_back(place(m_plan.shapes[k])); });
+        return outcomes;
     }
 
 private:
+    template <typename Action> void named(std::size_t shape, Action action) const
+    {
+        if (!m_context.nameShapes)
+            return action();
+        try {
+            action();
+        } catch (const CommandError& error) {
+            throw ShapeError(shapeName(m_plan, shape) + ": " + error.what());
+        }
+    }
+
     void readScenes()
     {
         for (const std::string& scene : m_plan.scenes) {
@@ -92,8 +102,9 @@ private:
     {
         if (shape.kind == PlanShapeKind::keepOutArea)
             m_surroundings.addKeepOutArea(Area(shape.rings));
-        else if (shape.kind == PlanShapeKind::keepOutPath && !shape.rings.empty())
-            m_surroundings.addKeepOutPath(shape.rings[0], false, shape.width);
+        else if (shape.kind == PlanShapeKind::keepOutPath)
+            for (const Ring& ring : shape.rings)
+                m_surroundings.addKeepOutPath(ring, false, shape.width);
     }
 
     std::vector<std::string> namesOf(const PlanShape& shape) const
@@ -117,7 +128,7 @@ private:
         const std::vector<std::string> names = namesOf(shape);
         PlacementRandom random = seededRandom(shape.seed + m_context.seedOffset);
         const std::string_view separator = m_context.decimalSeparator;
-        const LineSink sink = [this](std::string_view line) { m_outcome.lines += line; };
+        const LineSink& sink = m_sink;
         switch (shape.kind) {
         case PlanShapeKind::path:
         case PlanShapeKind::closedPath: {
@@ -172,15 +183,15 @@ private:
             }
             if (fields)
                 m_surroundings.addPlaced({fields->x, fields->y}, footprint);
-            m_outcome.lines += line;
+            m_sink(line);
             ++outcome.placed;
         });
     }
 
     const Plan& m_plan;
     const PlanContext& m_context;
+    const LineSink& m_sink;
     Surroundings m_surroundings;
-    PlanOutcome m_outcome;
     std::uint64_t m_total = 0;
 };
 
@@ -212,9 +223,27 @@ std::string_view kindName(PlanShapeKind kind)
     return "";
 }
 
-PlanOutcome runPlan(const Plan& plan, const PlanContext& context)
+std::vector<ShapeOutcome> runPlan(const Plan& plan, const PlanContext& context,
+                                  const LineSink& sink)
 {
-    return Placing(plan, context).run();
+    return Placing(plan, context, sink).run();
+}
+
+PlanShape keepOutOf(std::vector<Ring> rings, std::optional<PointsKind> kind,
+                    std::optional<double> width)
+{
+    PlanShape shape;
+    const bool path = kind ? *kind != PointsKind::area : width.has_value();
+    shape.kind = path ? PlanShapeKind::keepOutPath : PlanShapeKind::keepOutArea;
+    if (path) {
+        if (!width || !(*width > 0))
+            throw ShapeError("A keep-out path needs a width above 0");
+        shape.width = *width;
+        if (kind == PointsKind::closedPath && !rings.empty() && !rings[0].empty())
+            rings[0].push_back(rings[0].front());
+    }
+    shape.rings = std::move(rings);
+    return shape;
 }
 
 } // namespace vondrel

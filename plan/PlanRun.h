@@ -9,16 +9,18 @@
 // zone is kept out of, not placed. Each shape's generator is seeded with its seed plus the seed
 // offset, modulo 2^32, so that one offset gives a new plan's worth of objects.
 //
-// Errors name the shape ("Shape 2 (road): Interval must be above 0") or the file. Lines are made
-// in full before any is handed over, so a shape that fails leaves the output alone; at most
-// kMaxShapeObjects objects in all.
+// Errors name the shape ("Shape 2 (road): Interval must be above 0") or the file; at most
+// kMaxShapeObjects objects in all. The lines of a path or a row are handed over as they are made,
+// a scatter's once all its objects are.
 
 #include "placement/RowGenerator.h"
 #include "plan/Plan.h"
 #include "shapes/Placements.h"
+#include "shapes/PointsFile.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ struct PlanContext {
     std::function<std::vector<std::string>(const std::string& path, const std::string& name)>
         namesOfList;
     StopCheck stop;
+    /// Whether errors name the shape they come from; a command that places one shape of its own
+    /// says nothing of shapes.
+    bool nameShapes = true;
 };
 
 struct ShapeOutcome {
@@ -42,12 +47,15 @@ struct ShapeOutcome {
     std::string note; ///< a scatter's shortfall ("Only 6 of 100 objects fit."), or empty
 };
 
-struct PlanOutcome {
-    std::string lines; ///< every line, each ended by CR LF
-    std::vector<ShapeOutcome> shapes;
-};
+/// Hands every line, ended by CR LF, to the sink; returns what each shape placed.
+std::vector<ShapeOutcome> runPlan(const Plan& plan, const PlanContext& context,
+                                  const LineSink& sink);
 
-PlanOutcome runPlan(const Plan& plan, const PlanContext& context);
+/// A keep-out shape of a points file's rings: a path (a closed one going back to its start) where
+/// the file says it holds one, or where it does not say and a width is given; an area otherwise.
+/// Raises ShapeError for a path without a width above 0.
+PlanShape keepOutOf(std::vector<Ring> rings, std::optional<PointsKind> kind,
+                    std::optional<double> width);
 
 /// A path relative to the folder joined to it; an absolute one as it is.
 std::string pathInFolder(const std::string& folder, const std::string& path);

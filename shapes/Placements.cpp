@@ -195,6 +195,12 @@ std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked)
     return "Only " + std::to_string(placed) + " of " + std::to_string(asked) + " objects fit.";
 }
 
+std::string leftOutMessage(std::uint64_t leftOut, std::uint64_t of)
+{
+    return std::to_string(leftOut) + " of " + std::to_string(of) +
+           " objects were left out: they would stand too close to what is there.";
+}
+
 std::string emptyNamesMessage()
 {
     return "The objects list is empty: every line ends in an empty name.";

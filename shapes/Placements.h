@@ -126,6 +126,10 @@ std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::s
 /// "Only 6 of 100 objects fit.": what a scatter says when it holds fewer than asked for.
 std::string shortfallMessage(std::uint64_t placed, std::uint64_t asked);
 
+/// "12 of 100 objects were left out: they would stand too close to what is there.": what a shape
+/// that keeps clear says of the objects it left out.
+std::string leftOutMessage(std::uint64_t leftOut, std::uint64_t of);
+
 /// The warning for lines made without any name: each ends in an empty name.
 std::string emptyNamesMessage();
 

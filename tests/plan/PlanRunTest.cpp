@@ -47,6 +47,12 @@ PlanShape shapeOf(PlanShapeKind kind, std::vector<Ring> rings, std::vector<std::
 
 class PlanRun : public TempFolderTest {
 protected:
+    static std::vector<ShapeOutcome> run(const Plan& plan, const PlanContext& context,
+                                         std::string& lines)
+    {
+        return runPlan(plan, context, [&](std::string_view line) { lines += line; });
+    }
+
     PlanContext context() const
     {
         PlanContext context;
@@ -73,12 +79,13 @@ TEST_F(PlanRun, EachShapeKeepsClearOfTheSceneTheKeepOutsAndTheShapesBeforeIt)
     PlanShape pond = shapeOf(PlanShapeKind::keepOutArea, {rectangle(70, 70, 100, 100)}, {});
     plan.shapes = {forest, hedge, pond};
 
-    const PlanOutcome outcome = runPlan(plan, context());
-    const std::vector<Placed> objects = objectsOf(outcome.lines);
-    ASSERT_EQ(outcome.shapes.size(), 3u);
-    EXPECT_EQ(objects.size(), outcome.shapes[0].placed + outcome.shapes[1].placed);
-    EXPECT_GT(outcome.shapes[1].leftOut, 0u); // the hedge runs through the forest
-    EXPECT_GT(outcome.shapes[1].placed, 0u);
+    std::string lines;
+    const std::vector<ShapeOutcome> shapes = run(plan, context(), lines);
+    const std::vector<Placed> objects = objectsOf(lines);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(objects.size(), shapes[0].placed + shapes[1].placed);
+    EXPECT_GT(shapes[1].leftOut, 0u); // the hedge runs through the forest
+    EXPECT_GT(shapes[1].placed, 0u);
     const auto footprint = [](const std::string& name) { return name == "oak" ? 5.0 : 2.0; };
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const Placed& a = objects[i];
@@ -100,13 +107,16 @@ TEST_F(PlanRun, TheSamePlanGivesTheSameLinesAndAnOffsetOthers)
     PlanShape row = shapeOf(PlanShapeKind::row, {{{0, 70}, {60, 70}}}, {"c"});
     row.settings.set("interval", 6.0);
     plan.shapes = {area, row};
-    const std::string once = runPlan(plan, context()).lines;
-    EXPECT_EQ(runPlan(plan, context()).lines, once);
+    std::string once, again, other;
+    const std::vector<ShapeOutcome> shapes = run(plan, context(), once);
+    run(plan, context(), again);
+    EXPECT_EQ(again, once);
     PlanContext offset = context();
     offset.seedOffset = 1;
-    EXPECT_NE(runPlan(plan, offset).lines, once);
+    run(plan, offset, other);
+    EXPECT_NE(other, once);
     // The row writes its own lines: 11 objects from 0 to 60.
-    EXPECT_EQ(runPlan(plan, context()).shapes[1].placed, 11u);
+    EXPECT_EQ(shapes[1].placed, 11u);
 }
 
 TEST_F(PlanRun, ErrorsNameTheShapeOrTheFile)
@@ -117,7 +127,7 @@ TEST_F(PlanRun, ErrorsNameTheShapeOrTheFile)
     plan.shapes = {shapeOf(PlanShapeKind::keepOutPath, {{{0, 0}, {1, 0}}}, {}), path};
     plan.shapes[0].width = 2;
     try {
-        runPlan(plan, context());
+        runPlan(plan, context(), [](std::string_view) {});
         FAIL() << "no error";
     } catch (const CommandError& error) {
         EXPECT_STREQ(error.what(), "Shape 2 (avenue): Interval must be above 0");
@@ -126,7 +136,7 @@ TEST_F(PlanRun, ErrorsNameTheShapeOrTheFile)
     plan.shapes = {};
     plan.scenes = {"missing.txt"};
     try {
-        runPlan(plan, context());
+        runPlan(plan, context(), [](std::string_view) {});
         FAIL() << "no error";
     } catch (const CommandError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("missing.txt: ", 0), 0u) << error.what();
@@ -142,7 +152,7 @@ TEST_F(PlanRun, RefusesMoreObjectsInAllThanOneCommandMayPlace)
         plan.shapes.push_back(path);
     }
     try {
-        runPlan(plan, context());
+        runPlan(plan, context(), [](std::string_view) {});
         FAIL() << "no error";
     } catch (const CommandError& error) {
         EXPECT_STREQ(error.what(), "Shape 3: This plan would place about 1,200,000 objects, more "
