@@ -17,6 +17,8 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,9 +178,11 @@ std::string usage(const std::string& message, const std::string& command)
         : command == "path"  ? "vondrel path POINTS SPACING [OPTION]..."
         : command == "scatter"
             ? "vondrel scatter POINTS --min-distance TEXT [OPTION]..."
+        : command == "plan"
+            ? "vondrel plan FILE [OPTION]..."
             : "vondrel [row [OPTION]... | walls FILE [--output OUT] | path POINTS "
               "SPACING [OPTION]... | scatter POINTS --min-distance TEXT "
-              "[OPTION]... | --help | --version]";
+              "[OPTION]... | plan FILE [OPTION]... | --help | --version]";
     const std::string help = command.empty() ? "vondrel --help" : "vondrel " + command + " --help";
     return "vondrel: " + message + "\nUsage: " + usageLine + "\nTry '" + help +
            "' for more information.\n";
@@ -895,6 +899,139 @@ TEST_F(CommandLineFiles, AMistypedCommandIsNoWindow)
     const Outcome run = runVondrel({"trees"}, folder.string());
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("vondrel: cannot open the window: no display")) << run.err;
+}
+
+/// Placement lines read back: each object's place and name.
+struct LineObject {
+    double x;
+    double y;
+    std::string name;
+};
+
+std::vector<LineObject> objectsOfLines(const std::string& lines)
+{
+    std::vector<LineObject> objects;
+    std::istringstream text(lines);
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream fields(line);
+        std::string obj, three, height, angle, a, b, c;
+        LineObject object{};
+        fields >> obj >> three >> object.x >> object.y >> height >> angle >> a >> b >> c;
+        fields.get();
+        std::getline(fields, object.name);
+        if (!object.name.empty() && object.name.back() == '\r')
+            object.name.pop_back();
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+TEST_F(CommandLineFiles, PathAndScatterKeepClear)
+{
+    write(pathOf("scene.txt"), "obj 3 50.00 0.00 0.01 0.00 0.0 0.0 0.0 well\r\n"
+                               "obj 3 20.00 20.00 0.01 0.00 0.0 0.0 0.0 house\r\n");
+    write(pathOf("pond.txt"), "# vondrel area\n0 0\n10 0\n10 10\n0 10\n");
+    write(pathOf("road.txt"), "0 30\n100 30\n");
+    // The well keeps 4 around it, the posts 1: the posts at 45 to 55 are left out, and the
+    // others keep their places and names.
+    const std::vector<std::string> path = {
+        "path", "--point", "0:0", "--point", "100:0", "--interval", "5", "--name", "post",
+        "--avoid", "scene.txt", "--footprint", "well=4", "--footprint", "post=1", "--seed", "1"};
+    const Outcome posts = runVondrel(path, folder.string());
+    EXPECT_EQ(posts.status, 0) << posts.err;
+    EXPECT_EQ(posts.err, "vondrel: warning: 3 of 21 objects were left out: they would stand too "
+                         "close to what is there.\n");
+    std::string expected;
+    for (int x = 0; x <= 100; x += 5)
+        if (x < 45 || x > 55)
+            expected += obj(std::to_string(x) + ".00", "0.00", "post");
+    EXPECT_EQ(posts.out, expected);
+
+    // A forest of two kinds, the oaks twice as often, off the pond, the road and the house.
+    const std::vector<std::string> forest = {
+        "scatter", "--point", "0:0", "--point", "100:0", "--point", "100:60", "--point", "0:60",
+        "--min-distance", "4", "--name", "oak", "--name", "bush", "--footprint", "oak=3",
+        "--footprint", "bush=1", "--weight", "oak=2", "--avoid", "scene.txt", "--keep-out",
+        "pond.txt", "--keep-out", "road.txt", "--keep-out-width", "6", "--seed", "3"};
+    const Outcome trees = runVondrel(forest, folder.string());
+    ASSERT_EQ(trees.status, 0) << trees.err;
+    EXPECT_EQ(trees.err, "");
+    EXPECT_EQ(runVondrel(forest, folder.string()).out, trees.out);
+    const std::vector<LineObject> objects = objectsOfLines(trees.out);
+    ASSERT_GT(objects.size(), 100u);
+    for (const LineObject& o : objects) {
+        const double footprint = o.name == "oak" ? 3 : 1;
+        SCOPED_TRACE(o.name + " " + std::to_string(o.x) + " " + std::to_string(o.y));
+        EXPECT_FALSE(o.x <= 10 && o.y <= 10);                  // the pond
+        EXPECT_GE(std::abs(o.y - 30), 3 + footprint - 0.005); // the road
+        EXPECT_GE(std::hypot(o.x - 20, o.y - 20), 2 + footprint - 0.01); // the house: half of 4
+    }
+
+    // clang-format off
+    expectRuns({
+        {{"path", "--point", "0:0", "--point", "9:0", "--number", "2", "--footprint", "post"}, {},
+         failure("--footprint: 'post' is not NAME=VALUE."), 1},
+        {{"path", "--point", "0:0", "--point", "9:0", "--number", "2", "--weight", "post=-1"}, {},
+         failure("--weight: The weight of 'post' must not be below 0."), 1},
+        {{"path", "--point", "0:0", "--point", "9:0", "--number", "2", "--footprint", "a=1",
+          "--footprint", "a=2"}, {}, failure("--footprint: 'a' is given twice."), 1},
+        {{"path", "--point", "0:0", "--point", "9:0", "--number", "2", "--keep-out", "road.txt"}, {},
+         failure("road.txt: A keep-out path needs a width above 0."), 1},
+        {{"path", "--point", "0:0", "--point", "9:0", "--number", "2", "--avoid", "missing.txt"}, {},
+         failure("missing.txt: File not found."), 1},
+        {{"scatter", "--point", "0:0", "--point", "9:0", "--point", "0:9", "--min-distance", "1",
+          "--keep-out", "road.txt", "--keep-out-width", "x"}, {},
+         failure("--keep-out-width: 'x' is not a valid floating point value."), 1},
+    }, folder.string());
+    // clang-format on
+}
+
+TEST_F(CommandLineFiles, PlanPlacesEveryShapeInOrder)
+{
+    write(pathOf("scene.txt"), "obj 3 50.00 0.00 0.01 0.00 0.0 0.0 0.0 well\r\n");
+    write(pathOf("village.json"), R"({
+  "vondrel-plan": 1,
+  "scenes": ["scene.txt"],
+  "names": [{"name": "well", "footprint": 4}, {"name": "post", "footprint": 1}],
+  "shapes": [
+    {"label": "posts", "kind": "path", "points": [[0, 0], [100, 0]],
+     "settings": {"interval": 5}, "names": ["post"], "seed": 1},
+    {"kind": "area", "rings": [[[0, 10], [40, 10], [40, 40], [0, 40]]],
+     "settings": {"min-distance": 6}, "names": ["oak"], "seed": 2}
+  ]
+}
+)");
+    const Outcome plan = runVondrel({"plan", "village.json"}, folder.string());
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(plan.err, "vondrel: Shape 1 (posts): 3 of 21 objects were left out: they would "
+                        "stand too close to what is there.\n");
+    const std::vector<LineObject> objects = objectsOfLines(plan.out);
+    ASSERT_GT(objects.size(), 25u);
+    EXPECT_EQ(objects.front().name, "post");
+    EXPECT_EQ(objects.back().name, "oak");
+    // The same bytes again, others with an offset, one line per shape with --list-shapes.
+    EXPECT_EQ(runVondrel({"plan", "village.json"}, folder.string()).out, plan.out);
+    EXPECT_NE(runVondrel({"plan", "village.json", "--seed-offset", "1"}, folder.string()).out,
+              plan.out);
+    const Outcome list = runVondrel({"plan", "village.json", "--list-shapes"}, folder.string());
+    EXPECT_EQ(list.out, "posts\tpath\t18\t3\r\nShape 2\tarea\t" +
+                            std::to_string(objects.size() - 18) + "\t0\r\n");
+    EXPECT_EQ(list.status, 0);
+
+    write(pathOf("bad.json"), R"({"vondrel-plan": 1, "shapes": [{"kind": "path",
+      "points": [[0, 0], [1, 0]], "settings": {"interval": 0}, "names": ["a"]}]})");
+    write(pathOf("out.txt"), "kept");
+    // clang-format off
+    expectRuns({
+        {{"plan", "bad.json", "--output", "out.txt"}, {},
+         failure("bad.json: Shape 1: Interval must be above 0."), 1},
+        {{"plan", "missing.json"}, {}, failure("missing.json: File not found."), 1},
+        {{"plan"}, {}, usage("Missing the plan FILE.", "plan"), 2},
+        {{"plan", "village.json", "--seed-offset", "-1"}, {},
+         usage("The seed offset must be a whole number from 0 to 4294967295, not '-1'.", "plan"), 2},
+    }, folder.string());
+    // clang-format on
+    EXPECT_EQ(read(pathOf("out.txt")), "kept") << "a plan that fails leaves the output alone";
 }
 
 } // namespace
