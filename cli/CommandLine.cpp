@@ -35,7 +35,8 @@ constexpr int kUsage = 2;
 
 std::vector<const Command*> commands()
 {
-    return {&cli::rowCommand(), &cli::wallsCommand(), &cli::pathCommand(), &cli::scatterCommand()};
+    return {&cli::rowCommand(), &cli::wallsCommand(), &cli::pathCommand(), &cli::scatterCommand(),
+            &cli::planCommand()};
 }
 
 const Command* commandNamed(const QString& name)

@@ -9,5 +9,6 @@ const Command& rowCommand();
 const Command& wallsCommand();
 const Command& pathCommand();
 const Command& scatterCommand();
+const Command& planCommand();
 
 } // namespace vondrel::cli

@@ -15,8 +15,8 @@ std::string shapeListLine(const std::string& label, std::size_t number, std::str
 
 void writePlan(const PlanRequest& request)
 {
-    const Plan plan =
-        cli::about(request.name, [&] { return readPlan(request.path, request.name); });
+    // The plan file's errors name it themselves.
+    const Plan plan = readPlan(request.path, request.name);
     PlanContext context;
     context.folder = folderOfPath(request.path);
     context.seedOffset = request.seedOffset;

@@ -233,7 +233,9 @@ PlanShape keepOutOf(std::vector<Ring> rings, std::optional<PointsKind> kind,
                     std::optional<double> width)
 {
     PlanShape shape;
-    const bool path = kind ? *kind != PointsKind::area : width.has_value();
+    // A file that does not say is a path where a width is given, or where it could be no area.
+    const bool path = kind ? *kind != PointsKind::area
+                           : width.has_value() || (rings.size() == 1 && rings[0].size() < 3);
     shape.kind = path ? PlanShapeKind::keepOutPath : PlanShapeKind::keepOutArea;
     if (path) {
         if (!width || !(*width > 0))

@@ -52,7 +52,8 @@ std::vector<ShapeOutcome> runPlan(const Plan& plan, const PlanContext& context,
                                   const LineSink& sink);
 
 /// A keep-out shape of a points file's rings: a path (a closed one going back to its start) where
-/// the file says it holds one, or where it does not say and a width is given; an area otherwise.
+/// the file says it holds one, or where it does not say and a width is given or there are too few
+/// points for an area; an area otherwise.
 /// Raises ShapeError for a path without a width above 0.
 PlanShape keepOutOf(std::vector<Ring> rings, std::optional<PointsKind> kind,
                     std::optional<double> width);

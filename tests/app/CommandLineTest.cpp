@@ -932,11 +932,11 @@ TEST_F(CommandLineFiles, PathAndScatterKeepClear)
                                "obj 3 20.00 20.00 0.01 0.00 0.0 0.0 0.0 house\r\n");
     write(pathOf("pond.txt"), "# vondrel area\n0 0\n10 0\n10 10\n0 10\n");
     write(pathOf("road.txt"), "0 30\n100 30\n");
-    // The well keeps 4 around it, the posts 1: the posts at 45 to 55 are left out, and the
+    // The well keeps 6 around it, the posts 1: the posts at 45 to 55 are left out, and the
     // others keep their places and names.
     const std::vector<std::string> path = {
         "path", "--point", "0:0", "--point", "100:0", "--interval", "5", "--name", "post",
-        "--avoid", "scene.txt", "--footprint", "well=4", "--footprint", "post=1", "--seed", "1"};
+        "--avoid", "scene.txt", "--footprint", "well=6", "--footprint", "post=1", "--seed", "1"};
     const Outcome posts = runVondrel(path, folder.string());
     EXPECT_EQ(posts.status, 0) << posts.err;
     EXPECT_EQ(posts.err, "vondrel: warning: 3 of 21 objects were left out: they would stand too "
@@ -992,7 +992,7 @@ TEST_F(CommandLineFiles, PlanPlacesEveryShapeInOrder)
     write(pathOf("village.json"), R"({
   "vondrel-plan": 1,
   "scenes": ["scene.txt"],
-  "names": [{"name": "well", "footprint": 4}, {"name": "post", "footprint": 1}],
+  "names": [{"name": "well", "footprint": 6}, {"name": "post", "footprint": 1}],
   "shapes": [
     {"label": "posts", "kind": "path", "points": [[0, 0], [100, 0]],
      "settings": {"interval": 5}, "names": ["post"], "seed": 1},
