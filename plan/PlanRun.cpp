@@ -6,7 +6,9 @@
 #include "shapes/ShapeTexts.h"
 #include "shapes/Surroundings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 
 namespace vondrel {
@@ -45,6 +47,11 @@ RowFields rowFieldsOf(const PlanShape& shape)
     return fields;
 }
 
+bool places(PlanShapeKind kind)
+{
+    return kind != PlanShapeKind::keepOutArea && kind != PlanShapeKind::keepOutPath;
+}
+
 class Placing {
 public:
     Placing(const Plan& plan, const PlanContext& context, const LineSink& sink)
@@ -57,9 +64,16 @@ public:
         readScenes();
         for (std::size_t k = 0; k < m_plan.shapes.size(); ++k)
             named(k, [&] { keepOut(m_plan.shapes[k]); });
-        std::vector<ShapeOutcome> outcomes;
+        std::size_t last = 0;
         for (std::size_t k = 0; k < m_plan.shapes.size(); ++k)
+            if (places(m_plan.shapes[k].kind))
+                last = k;
+        std::vector<ShapeOutcome> outcomes;
+        for (std::size_t k = 0; k < m_plan.shapes.size(); ++k) {
+            // Nothing comes after the last shape to keep clear of its objects.
+            m_surroundings.setRecording(k < last);
             named(k, [&] { outcomes.push_back(place(m_plan.shapes[k])); });
+        }
         return outcomes;
     }
 
@@ -77,14 +91,16 @@ private:
 
     void readScenes()
     {
+        std::vector<PlacementScan> scans;
         for (const std::string& scene : m_plan.scenes) {
-            const std::string path = pathInFolder(m_context.folder, scene);
-            PlacementScan scan;
             try {
-                scan = scanPlacementFile(path);
+                scans.push_back(scanPlacementFile(pathInFolder(m_context.folder, scene)));
             } catch (const CommandError& error) {
                 throw InOutError(scene + ": " + error.what());
             }
+        }
+        m_surroundings.expect(regionOf(scans));
+        for (const PlacementScan& scan : scans) {
             std::vector<std::optional<double>> footprints;
             for (const std::string& name : scan.names) {
                 const auto traits =
@@ -96,6 +112,26 @@ private:
             for (const PlacedObject& object : scan.objects)
                 m_surroundings.addSceneObject({object.x, object.y}, footprints[object.name]);
         }
+    }
+
+    /// Where the scene's objects and the shapes' points lie.
+    Region regionOf(const std::vector<PlacementScan>& scans) const
+    {
+        Region region{
+            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        const auto take = [&](double left, double bottom, double right, double top) {
+            region = {std::min(region.left, left), std::min(region.bottom, bottom),
+                      std::max(region.right, right), std::max(region.top, top)};
+        };
+        for (const PlacementScan& scan : scans)
+            if (!scan.objects.empty())
+                take(scan.minX, scan.minY, scan.maxX, scan.maxY);
+        for (const PlanShape& shape : m_plan.shapes)
+            for (const Ring& ring : shape.rings)
+                for (const Point p : ring)
+                    take(p.x, p.y, p.x, p.y);
+        return region.left <= region.right ? region : Region{};
     }
 
     void keepOut(const PlanShape& shape)
@@ -170,8 +206,12 @@ private:
     {
         const RowPlan row = planRow(rowFieldsOf(shape), m_context.decimalSeparator);
         std::map<std::string, double, std::less<>> footprints;
-        for (const std::string& name : names)
+        bool sized = false;
+        for (const std::string& name : names) {
             footprints.emplace(name, footprintOf(m_plan.names, name, 0.0));
+            sized = sized || footprintOf(m_plan.names, name, 0.0) > 0;
+        }
+        const bool keep = m_surroundings.recording() || sized;
         placeRow(row, names, random, m_context.decimalSeparator, [&](std::string_view line) {
             const std::string_view text = line.substr(0, line.size() - 2); // less its CR LF
             const std::optional<PlacementFields> fields = readPlacementLine(text);
@@ -181,7 +221,7 @@ private:
                 ++outcome.leftOut;
                 return;
             }
-            if (fields)
+            if (fields && keep)
                 m_surroundings.addPlaced({fields->x, fields->y}, footprint);
             m_sink(line);
             ++outcome.placed;

@@ -350,7 +350,10 @@ void KeepClear::addObject(Point at, double footprint)
         m_objects->withoutFootprint.push_back(at);
 }
 
-void KeepClear::expect(const Region& region) { m_objects->region = region; }
+void KeepClear::expect(const Region& region)
+{
+    m_objects->region = region;
+}
 
 void KeepClear::addKeepOutArea(const Area& area)
 {
@@ -390,7 +393,7 @@ bool KeepClear::clearOfKeepOuts(Point at, double footprint) const
 
 bool KeepClear::clear(Point at, double footprint) const
 {
-    return clearOfKeepOuts(at, footprint) && clearOfObjects(at, footprint);
+    return (!hasKeepOuts() || clearOfKeepOuts(at, footprint)) && clearOfObjects(at, footprint);
 }
 
 std::size_t KeepClear::objectCount() const

@@ -252,10 +252,9 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
     // apart than their footprints, by one scale for all.
     double scale = 1;
     if (request.count) {
-        const long double pool =
-            std::min(kPoolPerObject * *request.count, static_cast<long double>(kMostBeforeChoosing) / 2);
-        const long double holds =
-            kObjectsPerSquare * area.size() / (4.0L * smallest * smallest);
+        const long double pool = std::min(kPoolPerObject * *request.count,
+                                          static_cast<long double>(kMostBeforeChoosing) / 2);
+        const long double holds = kObjectsPerSquare * area.size() / (4.0L * smallest * smallest);
         if (holds > pool && smallest > 0)
             scale = static_cast<double>(std::sqrt(holds / pool));
     }
@@ -267,8 +266,10 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
             scale == 1)
             break;
         // The set held fewer than the count: closer, until it does or the footprints are met.
-        scale = std::max(1.0, scale * std::sqrt(static_cast<double>(objects.size()) /
-                                                static_cast<double>(*request.count)) / 1.1);
+        scale = std::max(1.0, scale *
+                                  std::sqrt(static_cast<double>(objects.size()) /
+                                            static_cast<double>(*request.count)) /
+                                  1.1);
     }
     if (request.count && objects.size() > static_cast<std::uint64_t>(*request.count)) {
         const auto wanted = static_cast<std::size_t>(*request.count);
@@ -309,7 +310,8 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
         }
         sink(writer.line(at.x, at.y, angle,
                          names.empty() ? std::string_view() : names[object.name]));
-        surroundings.addPlaced(at, footprint);
+        if (displacing || surroundings.recording())
+            surroundings.addPlaced(at, footprint);
         ++count.placed;
     }
     return count;
@@ -327,6 +329,10 @@ PlacedCount placePathClear(const PathRequest& request, std::span<const std::stri
             throw ShapeError("The footprint of '" + name + "' must be a number not below 0");
         footprints.push_back(footprint);
     }
+    // Objects without a footprint keep no room from each other: kept only where a later shape,
+    // or an object of this path with a footprint, keeps clear of them.
+    const bool keep = surroundings.recording() || std::any_of(footprints.begin(), footprints.end(),
+                                                              [](double f) { return f > 0; });
     PlacedCount count;
     Admission admission;
     admission.table = &table;
@@ -334,7 +340,8 @@ PlacedCount placePathClear(const PathRequest& request, std::span<const std::stri
         const double footprint = footprints.empty() ? 0.0 : footprints[name];
         if (!surroundings.clear(at, footprint, 0.0))
             return false;
-        surroundings.addPlaced(at, footprint);
+        if (keep)
+            surroundings.addPlaced(at, footprint);
         ++count.placed;
         return true;
     };

@@ -21,6 +21,17 @@ public:
     /// objects whose name has none.
     void addSceneObject(Point at, std::optional<double> footprint);
     void addPlaced(Point at, double footprint) { m_sized.addObject(at, footprint); }
+    /// Where most objects will stand, before the first is added: memory and time are spared
+    /// there.
+    void expect(const Region& region)
+    {
+        m_sized.expect(region);
+        m_unsized.expect(region);
+    }
+    /// Whether objects placed from now on are kept for what comes after them: the last shape
+    /// of a plan need keep only those its own objects keep clear of.
+    bool recording() const { return m_recording; }
+    void setRecording(bool recording) { m_recording = recording; }
     void addKeepOutArea(const Area& area) { m_sized.addKeepOutArea(area); }
     void addKeepOutPath(const std::vector<Point>& points, bool closed, double width)
     {
@@ -44,6 +55,7 @@ private:
     /// Kept without a footprint: a test adds the shape's to the object's own.
     KeepClear m_unsized;
     std::size_t m_unsizedCount = 0;
+    bool m_recording = true;
 };
 
 /// How many objects a shape placed, and how many it left out for standing too close.
