@@ -31,6 +31,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz debian/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The examples the README and the manual page use.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/trees.qvl ${PROJECT_SOURCE_DIR}/examples/walls.txt
+  ${PROJECT_SOURCE_DIR}/examples/village.json ${PROJECT_SOURCE_DIR}/examples/village-scene.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 add_custom_target(vondrel_data ALL DEPENDS ${pngs} ${compressed})

@@ -63,6 +63,8 @@ def main():
         colour = COLOURS[names.index(name) % len(COLOURS)]
         out.append(f'<circle cx="{cx:.1f}" cy="{cy:.1f}" r="{footprint.get(name, 1) * scale:.1f}" '
                    f'fill="{colour}" fill-opacity="0.75"/>')
+    out.append(f'<rect x="6" y="8" width="96" height="{12 + 22 * len(names)}" rx="4" '
+               'fill="#ffffff" fill-opacity="0.9" stroke="#9e9e9e"/>')
     for k, name in enumerate(names):
         y = 24 + 22 * k
         out.append(f'<circle cx="20" cy="{y}" r="7" fill="{COLOURS[k % len(COLOURS)]}"/>'

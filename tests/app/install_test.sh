@@ -21,6 +21,7 @@ for file in bin/vondrel "share/applications/$id.desktop" "share/metainfo/$id.met
   "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
   "share/icons/hicolor/256x256/apps/$id.png" share/man/man1/vondrel.1.gz \
   share/doc/vondrel/examples/trees.qvl share/doc/vondrel/examples/walls.txt \
+  share/doc/vondrel/examples/village.json share/doc/vondrel/examples/village-scene.txt \
   "share/mime/packages/$id.xml"; do
   [[ -f $root/$file ]] || fail "$file was not installed"
 done
@@ -99,4 +100,10 @@ zcat "$root/share/man/man1/vondrel.1.gz" | grep -q "\"vondrel $version\"" ||
   row --to 20 --list trees.qvl --seed 1 | wc -l) == 3 ]] || fail "the example list does not make a row"
 env -i PATH=/usr/bin:/bin "$root/bin/vondrel" walls "$root/share/doc/vondrel/examples/walls.txt" \
   --output - | grep -q '^1,0,0,2049,3,10,20,30,40,0,131072' || fail "the example wall file is not cleared"
+# The example plan finds its scene beside it, wherever it is run from.
+shapes=$(env -i PATH=/usr/bin:/bin "$root/bin/vondrel" plan \
+  "$root/share/doc/vondrel/examples/village.json" --list-shapes --separator . |
+  awk -F'\t' '{ printf "%s:%s ", $1, $2 }')
+[[ $shapes == "road:keep-out path avenue:closed path forest:area " ]] ||
+  fail "the example plan lists its shapes as: $shapes"
 echo "installed into $dest and validated"
