@@ -19,6 +19,13 @@ printf '1,a,b,2049,3,c,d,e,f,g,0\r\nabc\r\n1,a,b,2049,3,c,d,e,f,g,0\r\n' >"$work
 # An area with a hole, for the scatter.
 printf '# a wood\n0 0\n400 0\n400 300\n0 300\n\n150 100\n250 100\n250 200\n150 200\n' >"$work/wood.txt"
 
+# A scene of houses and a road to keep clear of, and the example plan with its scene.
+printf 'obj 3 50.00 20.00 0.01 0.00 0.0 0.0 0.0 house\r\nobj 3 120.00 40.00 0.01 0.00 0.0 0.0 0.0 house\r\nobj 3 300.00 250.00 0.01 0.00 0.0 0.0 0.0 well\r\n' >"$work/scene.txt"
+printf '# vondrel path\n0 150\n400 170\n' >"$work/road.txt"
+examples=$(cd "$(dirname "$0")/../../examples" && pwd)
+cp "$examples/village.json" "$examples/village-scene.txt" "$work"/
+printf '{"vondrel-plan": 1, "shapes": [{"kind": "area", "rings": [[[0, 0], [1, 0], [0, 1]]], "settings": {"min-distance": 0}}]}' >"$work/bad.json"
+
 # One command a line, run in a folder of its own on each side.
 cases=(
   "row --seed 1"
@@ -41,6 +48,12 @@ cases=(
   "scatter --seed 11 --point 0:0 --point 300:0 --point 300:200 --point 0:200 --min-distance 12 --angle-random 0:360"
   "scatter --seed 3 --points wood.txt --min-distance 5 --displace 1 --list trees.qvl"
   "scatter --point 0:0 --point 10:10 --point 10:0 --point 0:10 --min-distance 1"
+  "path --seed 4 --point 0:0 --point 300:0 --point 300:80 --interval 3 --name post --name lamp --footprint lamp=2 --footprint house=8 --avoid scene.txt"
+  "scatter --seed 6 --points wood.txt --min-distance 6 --name oak --name bush --footprint oak=5 --footprint bush=1.5 --weight oak=2 --avoid scene.txt --keep-out road.txt --keep-out-width 6 --angle-random 0:360 --displace 2"
+  "scatter --seed 9 --points wood.txt --min-distance 3 --count 40 --name oak --footprint oak=2 --avoid scene.txt"
+  "plan village.json"
+  "plan village.json --list-shapes --seed-offset 3"
+  "plan bad.json --output out.txt"
   "walls walls.txt --output cleared.txt"
   "walls bad-walls.txt --output cleared.txt"
   "walls missing.txt"
@@ -53,7 +66,7 @@ run() { # side program folder arguments...
   local side=$1 program=$2 folder=$3
   shift 3
   mkdir -p "$folder"
-  cp "$work"/*.qvl "$work"/*.txt "$folder"/
+  cp "$work"/*.qvl "$work"/*.txt "$work"/*.json "$folder"/
   local status=0
   if [[ $side == windows ]]; then
     (cd "$folder" && "$wine" "$program" "$@" >stdout 2>stderr) || status=$?
