@@ -1,10 +1,15 @@
 #pragma once
-// Unit steps in evenly spread headings, for the candidates Bridson's method tries around a point.
+// Unit steps in evenly spread headings, for the candidates Bridson's method tries around a point,
+// and the draw of the point to grow from.
 // They are worked out by the compiler from series rather than by the system's sine and cosine,
 // whose last bit may differ from one library to another, so that a scatter gives the same bytes
 // on every system.
 
+#include "placement/PlacementRandom.h"
 #include "shapes/Geometry.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace vondrel {
 
@@ -54,5 +59,16 @@ constexpr HeadingTable makeHeadingTable()
 }
 
 inline constexpr HeadingTable kHeadingTable = makeHeadingTable();
+
+/// Takes an active point drawn at random out of the list: the last takes its place. Growing from
+/// the newest instead lays a set out in rows.
+template <typename T> T takeAtRandom(std::vector<T>& active, PlacementRandom& random)
+{
+    const std::uint32_t pick = random.nextIndex(static_cast<std::uint32_t>(active.size()));
+    const T taken = active[pick];
+    active[pick] = active.back();
+    active.pop_back();
+    return taken;
+}
 
 } // namespace vondrel

@@ -206,15 +206,21 @@ std::string emptyNamesMessage()
     return "The objects list is empty: every line ends in an empty name.";
 }
 
-std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
-                           PlacementRandom& random, std::string_view decimalSeparator,
-                           const LineSink& sink, const StopCheck& stop)
+Area checkedArea(const ScatterRequest& request)
 {
-    const Area area(request.rings, request.holeName);
+    Area area(request.rings, request.holeName);
     if (!(request.minDistance > 0))
         throw ShapeError("Minimum distance must be above 0");
     if (request.count && *request.count < 1)
         throw ShapeError("Number of objects must be above 0");
+    return area;
+}
+
+std::uint64_t placeScatter(const ScatterRequest& request, std::span<const std::string> names,
+                           PlacementRandom& random, std::string_view decimalSeparator,
+                           const LineSink& sink, const StopCheck& stop)
+{
+    const Area area = checkedArea(request);
     const LookDraw look(request.look);
     const std::vector<Point> points =
         scatterPoints(area, request.minDistance, request.count, random, stop);

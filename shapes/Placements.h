@@ -116,6 +116,10 @@ std::vector<Point> scatterPoints(const Area& area, double minDistance,
                                  std::optional<std::int64_t> count, PlacementRandom& random,
                                  const StopCheck& stop = {});
 
+/// The request's area, its minimum distance and count checked: ShapeError for an area that is
+/// none, a minimum distance not above 0 or a count below 1.
+Area checkedArea(const ScatterRequest& request);
+
 /// Checks everything, makes every point and only then hands over the lines, so that an area
 /// that stops at the bound writes nothing. Returns how many objects it placed: fewer than the
 /// count asked for where the area holds no more.

@@ -436,11 +436,7 @@ public:
         while (!m_active.empty()) {
             if (m_stop && ++visits % kVisitsBetweenStopChecks == 0 && m_stop())
                 throw WorkStopped{};
-            const std::uint32_t pick =
-                random.nextIndex(static_cast<std::uint32_t>(m_active.size()));
-            const Point from = m_active[pick];
-            m_active[pick] = m_active.back();
-            m_active.pop_back();
+            const Point from = takeAtRandom(m_active, random);
             const std::uint32_t heading = random.nextIndex(kDirections);
             SparseGrid::Neighbourhood near(m_grid, m_grid.column(from), m_grid.row(from));
             for (std::uint32_t tries = 0; tries < kTries; ++tries) {

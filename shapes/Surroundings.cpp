@@ -116,11 +116,7 @@ public:
         while (!m_active.empty()) {
             if (m_stop && ++visits % kVisitsBetweenStopChecks == 0 && m_stop())
                 throw WorkStopped{};
-            const std::uint32_t pick =
-                random.nextIndex(static_cast<std::uint32_t>(m_active.size()));
-            const Grown from = m_objects[m_active[pick]];
-            m_active[pick] = m_active.back();
-            m_active.pop_back();
+            const Grown from = m_objects[takeAtRandom(m_active, random)];
             const std::uint32_t heading = random.nextIndex(kHeadings);
             for (std::uint32_t tries = 0; tries < kHeadingTries; ++tries) {
                 const std::uint32_t name = draw.next(random);
@@ -214,11 +210,7 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
                               PlacementRandom& random, std::string_view decimalSeparator,
                               const LineSink& sink, const StopCheck& stop)
 {
-    const Area area(request.rings, request.holeName);
-    if (!(request.minDistance > 0))
-        throw ShapeError("Minimum distance must be above 0");
-    if (request.count && *request.count < 1)
-        throw ShapeError("Number of objects must be above 0");
+    const Area area = checkedArea(request);
     const LookDraw look(request.look);
     const double ownFootprint = request.minDistance / 2;
 
