@@ -347,6 +347,16 @@ TEST(PlanFile, HoldsAMillionPointsAndNamesInAll)
     expectRaises([&] { planOfText(planOfPointsAndNames(kMaxShapeObjects + 1), "v.json"); },
                  raises<PlanError>("v.json: Shape 1: \"names\": more than 1000000 points and "
                                    "names in all"));
+    // Values that are no points or names are bounded too, before the parser holds them all: the
+    // object, the version, the list and its numbers make 4,000,000 values.
+    std::string values = R"({"vondrel-plan": 1, "x": [0)";
+    for (std::size_t value = 4; value < 4 * kMaxShapeObjects; ++value)
+        values += ",0";
+    expectRaises([&] { planOfText(values + "]}", "v.json"); },
+                 raises<PlanError>("v.json: Unknown key 'x'"));
+    expectRaises([&] { planOfText(values + ",0]}", "v.json"); },
+                 raises<PlanError>("v.json: more than 4000000 values, too many for a plan of at "
+                                   "most 1000000 points and names"));
 }
 
 TEST(PlanFile, RefusesTextsJsonCannotHold)
