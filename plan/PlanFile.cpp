@@ -13,7 +13,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -154,72 +153,119 @@ struct DuplicateKey {
     std::string key;
 };
 
-/// Follows the parser through the document to find the first key an object repeats: the parser
-/// keeps the last value of such a key, which would drop the first without a word.
-class DuplicateFinder {
+/// The most values a plan's document may hold: room for kMaxShapeObjects points (three values
+/// each) in shapes of many points. The parsed tree takes 40 to 80 bytes a value, so that the
+/// file's bound alone would let a file of small values take gigabytes.
+constexpr std::uint64_t kMaxPlanValues = 4 * kMaxShapeObjects;
+
+/// Raised past kMaxPlanValues, to stop the parser there.
+struct TooManyValues {};
+
+/// Builds the document as the parser reads it, as nlohmann::json::parse does, and also stops past
+/// kMaxPlanValues and finds the first key an object repeats, whose first value the parser would
+/// drop without a word. (The parser's own filter callback would do the latter, but it walks the
+/// whole list an object ends in, which makes a long list of objects take quadratic time.)
+class DocumentBuilder : public nlohmann::json_sax<Json> {
 public:
-    bool operator()(int, Json::parse_event_t event, const Json& parsed)
+    Json document;
+    std::optional<DuplicateKey> duplicate;
+    /// Where the parser stopped at a text that is not JSON, and what it said.
+    std::optional<std::pair<std::size_t, std::string>> error;
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool value) override { return add(value); }
+    bool number_integer(number_integer_t value) override { return add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return add(value); }
+    bool number_float(number_float_t value, const string_t&) override { return add(value); }
+    bool string(string_t& value) override { return add(std::move(value)); }
+    bool binary(binary_t& value) override { return add(std::move(value)); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool key(string_t& name) override
     {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-            m_frames.push_back(Frame{true, {}, {}, 0});
-            break;
-        case Json::parse_event_t::array_start:
-            m_frames.push_back(Frame{false, {}, {}, 0});
-            break;
-        case Json::parse_event_t::key: {
-            Frame& frame = m_frames.back();
-            frame.key = parsed.get<std::string>();
-            if (!frame.keys.insert(frame.key).second && !m_found)
-                m_found = duplicate();
-            break;
+        Container& object = m_open.back();
+        if (!duplicate && object.value->contains(name))
+            duplicate = where(name);
+        object.key = name;
+        m_slot = &(*object.value)[name];
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& exception) override
+    {
+        error.emplace(position, exception.what());
+        return false;
+    }
+
+private:
+    struct Container {
+        Json* value;
+        std::string key; ///< an object's key being read
+    };
+
+    /// The value's place: the document, the end of the open list, or the open object's key. A
+    /// list grows only at its end while it is open, so that the open values' places hold.
+    Json* place(Json&& value)
+    {
+        if (++m_values > kMaxPlanValues)
+            throw TooManyValues{};
+        if (m_open.empty()) {
+            document = std::move(value);
+            return &document;
         }
-        case Json::parse_event_t::object_end:
-        case Json::parse_event_t::array_end:
-            m_frames.pop_back();
-            [[fallthrough]];
-        case Json::parse_event_t::value:
-            if (!m_frames.empty() && !m_frames.back().object)
-                ++m_frames.back().items;
-            break;
+        Json& container = *m_open.back().value;
+        if (container.is_array()) {
+            container.get_ref<Json::array_t&>().push_back(std::move(value));
+            return &container.back();
         }
+        *m_slot = std::move(value);
+        return m_slot;
+    }
+    bool add(Json&& value)
+    {
+        place(std::move(value));
+        return true;
+    }
+    bool open(Json&& value)
+    {
+        m_open.push_back({place(std::move(value)), {}});
+        return true;
+    }
+    bool close()
+    {
+        m_open.pop_back();
         return true;
     }
 
-    const std::optional<DuplicateKey>& found() const { return m_found; }
-
-private:
-    struct Frame {
-        bool object;
-        std::set<std::string, std::less<>> keys;
-        std::string key;
-        std::size_t items = 0;
-    };
-
-    DuplicateKey duplicate() const
+    /// The shape, and the keys and items on the way from it (or from the document) to the open
+    /// object, as the reader names them.
+    DuplicateKey where(const std::string& name) const
     {
-        DuplicateKey where;
-        where.key = m_frames.back().key;
+        DuplicateKey found;
+        found.key = name;
         std::size_t from = 0;
-        // The document's shapes are named as the reader names them.
-        if (m_frames.size() >= 3 && m_frames[0].key == "shapes" && !m_frames[1].object) {
-            where.shape = m_frames[1].items;
+        if (m_open.size() >= 3 && m_open[0].key == "shapes" && m_open[1].value->is_array()) {
+            found.shape = m_open[1].value->size() - 1;
             from = 2;
         }
-        for (std::size_t at = from; at + 1 < m_frames.size(); ++at) {
-            const Frame& frame = m_frames[at];
-            if (frame.object)
-                where.steps.push_back(quotedKey(frame.key));
-            else if (at == 1 && m_frames[0].key == "names")
-                where.steps.push_back("entry " + std::to_string(frame.items + 1));
+        for (std::size_t at = from; at + 1 < m_open.size(); ++at) {
+            const Container& container = m_open[at];
+            const std::string item = std::to_string(container.value->size());
+            if (container.value->is_object())
+                found.steps.push_back(quotedKey(container.key));
+            else if (at == 1 && m_open[0].key == "names")
+                found.steps.push_back("entry " + item);
             else
-                where.steps.push_back("item " + std::to_string(frame.items + 1));
+                found.steps.push_back("item " + item);
         }
-        return where;
+        return found;
     }
 
-    std::vector<Frame> m_frames;
-    std::optional<DuplicateKey> m_found;
+    std::vector<Container> m_open;
+    Json* m_slot = nullptr;
+    std::uint64_t m_values = 0;
 };
 
 /// The parser's names of what it expected, which close its messages.
@@ -242,35 +288,36 @@ constexpr std::string_view kTokenNames[] = {"<uninitialized>",
 
 /// The parser's message for a text that is not JSON, without its identifier and with the bytes
 /// it last read left out: they may be a whole file's rest, and the line and column point at them.
-std::string notJsonMessage(const Json::exception& error)
+/// The line and column are those of the byte the parser stopped at; the parser's own count moves
+/// to the next line when that byte is a line feed, which leaves the user at column 0.
+std::string notJsonMessage(std::size_t byte, std::string what, std::string_view text)
 {
-    std::string text = error.what();
-    if (const std::size_t end = text.find("] ");
-        text.starts_with("[json.exception.") && end != std::string::npos)
-        text.erase(0, end + 2);
-    if (text.starts_with("parse error at line ")) {
-        text.erase(0, std::string_view("parse error at ").size());
-        text[0] = 'L';
-        if (const std::size_t colon = text.find(": "); colon != std::string::npos)
-            text.insert(colon + 2, "not JSON: ");
-    } else if (const std::size_t quote = text.find('\'');
-               quote != std::string::npos && text.ends_with('\'')) {
+    if (const std::size_t end = what.find("] ");
+        what.starts_with("[json.exception.") && end != std::string::npos)
+        what.erase(0, end + 2);
+    if (what.starts_with("parse error at line ") && byte > 0) {
+        what.erase(0, std::min(what.size(), what.find(": ") + 2));
+        if (const std::size_t read = what.find("; last read: '"); read != std::string::npos) {
+            std::string expected;
+            for (std::string_view name : kTokenNames)
+                if (what.ends_with("; expected " + std::string(name)))
+                    expected = "; expected " + std::string(name);
+            what.erase(read);
+            what += expected;
+        }
+        const std::size_t at = std::min(byte - 1, text.size());
+        const std::string_view before = text.substr(0, at);
+        const std::size_t lineStart = before.rfind('\n') + 1; // 0 when there is none
+        const auto line = static_cast<std::size_t>(std::ranges::count(before, '\n')) + 1;
+        return "Line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) +
+               ": not JSON: " + what;
+    }
+    if (const std::size_t quote = what.find('\'');
+        quote != std::string::npos && what.ends_with('\''))
         // "number overflow parsing '1e400'": the number, which may be of any length, bounded.
-        text = "not JSON: " + text.substr(0, quote) +
-               quotedText(std::string_view(text).substr(quote + 1, text.size() - quote - 2));
-        return text;
-    } else {
-        return "not JSON: " + text;
-    }
-    if (const std::size_t read = text.find("; last read: '"); read != std::string::npos) {
-        std::string expected;
-        for (std::string_view name : kTokenNames)
-            if (text.ends_with("; expected " + std::string(name)))
-                expected = "; expected " + std::string(name);
-        text.erase(read);
-        text += expected;
-    }
-    return text;
+        return "not JSON: " + what.substr(0, quote) +
+               quotedText(std::string_view(what).substr(quote + 1, what.size() - quote - 2));
+    return "not JSON: " + what;
 }
 
 class PlanReader {
@@ -819,14 +866,18 @@ Plan readPlan(const std::string& path, std::string_view fileName)
 
 Plan planOfText(std::string_view text, std::string_view fileName)
 {
-    DuplicateFinder finder;
-    Json document;
+    DocumentBuilder builder;
     try {
-        document = Json::parse(text.begin(), text.end(), std::ref(finder));
-    } catch (const Json::exception& error) {
-        throw PlanError(std::string(fileName) + ": " + notJsonMessage(error));
+        Json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const TooManyValues&) {
+        throw PlanError(std::string(fileName) + ": more than " + std::to_string(kMaxPlanValues) +
+                        " values, too many for a plan of at most " +
+                        std::to_string(kMaxShapeObjects) + " points and names");
     }
-    return PlanReader(fileName).read(document, finder.found());
+    if (builder.error)
+        throw PlanError(std::string(fileName) + ": " +
+                        notJsonMessage(builder.error->first, builder.error->second, text));
+    return PlanReader(fileName).read(builder.document, builder.duplicate);
 }
 
 std::string planText(const Plan& plan)
