@@ -90,11 +90,9 @@ bool takesSetting(PlanShapeKind kind, const Parameter& parameter)
         return std::ranges::find(kRowSettings, parameter.key) != std::end(kRowSettings);
     case PlanShapeKind::path:
     case PlanShapeKind::closedPath:
-        return parameter.group == ParameterGroup::path ||
-               parameter.group == ParameterGroup::objects;
+        return pathTakes(parameter);
     case PlanShapeKind::area:
-        return parameter.group == ParameterGroup::area ||
-               parameter.group == ParameterGroup::objects;
+        return areaTakes(parameter);
     case PlanShapeKind::keepOutArea:
     case PlanShapeKind::keepOutPath:
         break;

@@ -169,7 +169,7 @@ private:
         case PlanShapeKind::path:
         case PlanShapeKind::closedPath: {
             PathRequest request = pathRequestOf(shape.settings, shape.rings.at(0));
-            request.closed = shape.kind == PlanShapeKind::closedPath;
+            request.closed = request.closed || shape.kind == PlanShapeKind::closedPath;
             const PlacedCount placed = placePathClear(request, names, m_plan.names, m_surroundings,
                                                       random, separator, sink);
             outcome.placed = placed.placed;

@@ -50,7 +50,7 @@ Plan everyKind()
                             {{{1.0 / 3.0, 2.0 / 3.0}, {100, 0.30000000000000004}}}, "fence");
     row.settings.set("number", std::int64_t{7});
     row.settings.set("angle", 0.1);
-    row.settings.set("displace", 1e-7);
+    row.settings.set("displace", std::int64_t{3});
     row.names.names = {"post"};
     row.seed = 4294967295u;
 
@@ -67,7 +67,7 @@ Plan everyKind()
 
     // Every setting the table has, each on a shape that takes it, with a value of its kind.
     for (const Parameter& parameter : shapeParameters()) {
-        PlanShape& shape = parameter.group == ParameterGroup::area ? area : path;
+        PlanShape& shape = areaTakes(parameter) && !pathTakes(parameter) ? area : path;
         switch (parameter.kind) {
         case ParameterKind::real:
             shape.settings.set(parameter.key, 123456789.123456789);
