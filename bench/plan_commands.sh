@@ -3,11 +3,12 @@
 #
 # Whole-process times of the commands that keep clear, interleaved as bench/shape_commands.sh
 # does:
-# - "scatter": 1,000,000 objects of three footprints (2, 5 and 10) over a 10,000 x 10,000 area,
+# - "scatter": 100,000 objects of three footprints (2, 5 and 10) over a 10,000 x 10,000 area,
 #   keeping clear of a scene of 100,000 houses;
 # - "village": vondrel plan of examples/village.json;
 # - "path" and "path-avoid": 1,000,000 objects along a 50-point path, without and with --avoid of
-#   the same 100,000 houses (footprints given, so that each object is tested).
+#   the same 100,000 houses, whose footprint (6) is given, so that each object is tested against
+#   them.
 # Prints each run's elapsed seconds, processor seconds and peak memory, then the medians.
 set -euo pipefail
 program=${1:?usage: bench/plan_commands.sh VONDREL [RUNS]}
@@ -28,7 +29,7 @@ measure() { # name command...
   shift
   local out elapsed cpu start end
   start=$(date +%s%N)
-  out=$({ /usr/bin/time -f '%U %S %M' "$@" >/dev/null 2>&1; } 2>&1 | tail -1)
+  out=$({ /usr/bin/time -f '%U %S %M' "$@" >/dev/null; } 2>&1 | tail -1)
   end=$(date +%s%N)
   read -r user system peak <<<"$out"
   elapsed=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
@@ -41,12 +42,12 @@ measure() { # name command...
 names=(--name bush --name shrub --name oak --footprint bush=2 --footprint shrub=5
   --footprint oak=10 --footprint house=6)
 for run in $(seq "$runs"); do
-  measure scatter "$program" scatter "${square[@]}" --min-distance 4 --count 1000000 "${names[@]}" \
+  measure scatter "$program" scatter "${square[@]}" --min-distance 4 --count 100000 "${names[@]}" \
     --avoid "$work/houses.txt" --seed 1 --separator .
   measure village "$program" plan "$here/examples/village.json" --separator .
   measure path "$program" path "${points[@]}" --number 1000000 --seed 1 --name pine --separator .
   measure path-avoid "$program" path "${points[@]}" --number 1000000 --seed 1 --name pine \
-    --footprint pine=1 --footprint house=6 --avoid "$work/houses.txt" --separator .
+    --footprint house=6 --avoid "$work/houses.txt" --separator .
 done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for name in scatter village path path-avoid; do

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
 namespace vondrel {
 namespace {
 
+/// The narrowest cell: about a millionth, finer than any footprint that keeps room in a scene.
+constexpr double kNarrowestCell = 0x1p-20;
 /// Cells per side of a block.
 constexpr int kBlockSide = 16;
 /// The most blocks a level finds by a table: 4 MiB of it.
@@ -37,7 +40,12 @@ class Level {
 public:
     /// Footprints up to `largest`, in cells twice as wide: a cell holds one or two objects that
     /// keep their room, and a footprint as large as theirs needs only the cells next to its own.
-    explicit Level(double largest) : m_side(2 * largest), m_largest(largest) {}
+    /// Cells are never narrower than kNarrowestCell, so that footprints too small to matter do
+    /// not push the cells' numbers past what they can hold.
+    explicit Level(double largest)
+        : m_side(std::max(2 * largest, kNarrowestCell)), m_largest(largest)
+    {
+    }
 
     double side() const { return m_side; }
 
@@ -75,6 +83,40 @@ public:
     }
 
     std::size_t size() const { return m_objects.size(); }
+
+    /// How far the point may move and stay clear of this level's objects, at least: the least of
+    /// its distances to the objects of its cell and the cells next to it, less the footprints, and
+    /// of how far those cells reach beyond the footprints. 0 or less where that is not known.
+    double room(Point at, double footprint) const
+    {
+        if (m_objects.empty())
+            return std::numeric_limits<double>::infinity();
+        const std::int64_t i = cellOf(at.x, m_side), j = cellOf(at.y, m_side);
+        constexpr auto farthest = static_cast<std::int64_t>(kFarthestCell);
+        if (std::abs(i) >= farthest || std::abs(j) >= farthest)
+            return 0;
+        const double left = static_cast<double>(i - 1) * m_side;
+        const double bottom = static_cast<double>(j - 1) * m_side;
+        double room = std::min({at.x - left, left + 3 * m_side - at.x, at.y - bottom,
+                                bottom + 3 * m_side - at.y}) -
+                      footprint - m_largest;
+        for (std::int64_t y = j - 1; y <= j + 1; ++y) {
+            for (std::int64_t x = i - 1; x <= i + 1; ++x) {
+                const Place place{blockOf(x), blockOf(y)};
+                const Block* block = blockIfAny(place);
+                if (!block)
+                    continue;
+                for (std::int32_t k = block->head[indexIn(x, y, place)]; k >= 0;
+                     k = m_next[static_cast<std::size_t>(k)]) {
+                    const Footprinted& other = m_objects[static_cast<std::size_t>(k)];
+                    const double dx = other.at.x - at.x, dy = other.at.y - at.y;
+                    room =
+                        std::min(room, std::sqrt(dx * dx + dy * dy) - footprint - other.footprint);
+                }
+            }
+        }
+        return room;
+    }
 
     /// Where most objects will stand: their blocks are found in a table, if it is not too large.
     void expect(const Region& region)
@@ -280,6 +322,15 @@ struct KeepClear::Objects {
         }
         return !pointLevel || pointLevel->clear(at, footprint);
     }
+
+    double roomOfPoints(Point at, double footprint) const
+    {
+        if (!(footprint > 0))
+            return std::numeric_limits<double>::infinity();
+        clearOfPoints(at, footprint); // sizes the points' cells
+        return pointLevel ? pointLevel->room(at, footprint)
+                          : std::numeric_limits<double>::infinity();
+    }
 };
 
 namespace bg = boost::geometry;
@@ -384,6 +435,17 @@ bool KeepClear::clearOfObjects(Point at, double footprint) const
         if (!level.clear(at, footprint))
             return false;
     return m_objects->clearOfPoints(at, footprint);
+}
+
+double KeepClear::room(Point at, double footprint) const
+{
+    if (hasKeepOuts())
+        return 0;
+    footprint = std::max(footprint, 0.0);
+    double room = m_objects->roomOfPoints(at, footprint);
+    for (const auto& [exponent, level] : m_objects->levels)
+        room = std::min(room, level.room(at, footprint));
+    return room;
 }
 
 bool KeepClear::clearOfKeepOuts(Point at, double footprint) const

@@ -51,6 +51,10 @@ public:
 
     /// Whether an object with this footprint may stand at the point.
     bool clear(Point at, double footprint) const;
+    /// How far an object with this footprint may move from the point and still stand clear, at
+    /// least: a test spared for each object of a path that stands within it of the last one
+    /// tested. 0 or less where that is not known, as near keep-out shapes.
+    double room(Point at, double footprint) const;
     /// As clear, for the objects alone, the keep-out shapes left aside.
     bool clearOfObjects(Point at, double footprint) const;
     /// As clear, for the keep-out shapes alone.

@@ -328,10 +328,31 @@ PlacedCount placePathClear(const PathRequest& request, std::span<const std::stri
     PlacedCount count;
     Admission admission;
     admission.table = &table;
+    // Objects without a footprint never stand too close to each other: one that stands within
+    // the room of the last one tested is clear too, untested.
+    const bool unsized = std::all_of(footprints.begin(), footprints.end(),
+                                     [](double footprint) { return footprint == 0; });
+    Point tested{};
+    double room = 0;
     admission.admit = [&](Point at, std::size_t name) {
         const double footprint = footprints.empty() ? 0.0 : footprints[name];
-        if (!surroundings.clear(at, footprint, 0.0))
+        if (unsized) {
+            const double dx = at.x - tested.x, dy = at.y - tested.y;
+            if (!(dx * dx + dy * dy < room * room)) {
+                if (!surroundings.clear(at, 0.0, 0.0)) {
+                    room = 0;
+                    return false;
+                }
+                tested = at;
+                // Only a room well above what rounding could take from it is trusted, and only
+                // to a little short of it.
+                room = surroundings.room(at, 0.0, 0.0);
+                room = room > 0x1p-20 * (1 + std::abs(at.x) + std::abs(at.y)) ? room * (1 - 0x1p-20)
+                                                                              : 0;
+            }
+        } else if (!surroundings.clear(at, footprint, 0.0)) {
             return false;
+        }
         if (keep)
             surroundings.addPlaced(at, footprint);
         ++count.placed;

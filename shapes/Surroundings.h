@@ -6,6 +6,7 @@
 #include "shapes/KeepClear.h"
 #include "shapes/Placements.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -44,6 +45,12 @@ public:
     {
         return m_sized.clear(at, footprint) &&
                (m_unsizedCount == 0 || m_unsized.clearOfObjects(at, footprint + unsized));
+    }
+    /// As KeepClear::room.
+    double room(Point at, double footprint, double unsized) const
+    {
+        const double room = m_sized.room(at, footprint);
+        return m_unsizedCount == 0 ? room : std::min(room, m_unsized.room(at, footprint + unsized));
     }
     bool clearOfKeepOuts(Point at, double footprint) const
     {

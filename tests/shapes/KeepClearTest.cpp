@@ -281,5 +281,36 @@ TEST(PathClear, LeavesOutWhatStandsTooCloseAndKeepsTheRestInPlace)
     EXPECT_EQ(tooClosePairs(all, 0.015), 0);
 }
 
+TEST(PathClear, ObjectsSparedATestAreThoseATestWouldKeep)
+{
+    // Posts without a footprint, dense along a path that winds past wells of many sizes: a post
+    // within the room the last tested one had to spare is kept untested. A footprint too small to
+    // tell from 0 has every post tested, and must leave out the same ones.
+    PathRequest request;
+    request.points = {{0, 0}, {300, 7}, {300, 60}, {0, 40}};
+    request.interval = 0.013;
+    request.look.displaceWidth = 1;
+    const std::vector<std::string> names{"post"};
+    PlacementRandom place = seededRandom(8);
+    std::vector<std::pair<Point, double>> wells;
+    for (int k = 0; k < 60; ++k)
+        wells.push_back({{place.nextUnit() * 300, place.nextUnit() * 60}, place.nextUnit() * 6});
+    const auto linesWith = [&](double postFootprint, PlacedCount& count) {
+        Surroundings surroundings;
+        for (const auto& [at, footprint] : wells)
+            surroundings.addSceneObject(at, footprint);
+        PlacementRandom random = seededRandom(2);
+        std::string lines;
+        count = placePathClear(request, names, NameTable{{"post", {}, postFootprint}}, surroundings,
+                               random, ".", [&](std::string_view line) { lines += line; });
+        return lines;
+    };
+    PlacedCount spared, tested;
+    EXPECT_EQ(linesWith(0.0, spared), linesWith(1e-300, tested));
+    EXPECT_EQ(spared.placed, tested.placed);
+    EXPECT_GT(spared.leftOut, 1000u);
+    EXPECT_GT(spared.placed, 10'000u);
+}
+
 } // namespace
 } // namespace vondrel
