@@ -207,10 +207,11 @@ private:
                     std::min(top, by * kBlockSide + kBlockSide - 1) - by * kBlockSide;
                 for (std::int64_t y = y0; y <= y1; ++y) {
                     for (std::int64_t x = x0; x <= x1; ++x) {
-                        if (!withinReach(bx * kBlockSide + x, by * kBlockSide + y, at, reach))
+                        const std::int32_t head = block->head[y * kBlockSide + x];
+                        if (head < 0 ||
+                            !withinReach(bx * kBlockSide + x, by * kBlockSide + y, at, reach))
                             continue;
-                        for (std::int32_t k = block->head[y * kBlockSide + x]; k >= 0;
-                             k = m_next[static_cast<std::size_t>(k)])
+                        for (std::int32_t k = head; k >= 0; k = m_next[static_cast<std::size_t>(k)])
                             if (tooClose(m_objects[static_cast<std::size_t>(k)], at, footprint))
                                 return false;
                     }
