@@ -122,8 +122,7 @@ public:
                 const std::uint32_t name = draw.next(random);
                 // Just outside the sum: a candidate's distance must not round below it.
                 const double reach =
-                    std::max(m_footprints[from.name] + m_footprints[name], m_minStep) *
-                    (1 + 0x1p-20);
+                    std::max(m_spaced[from.name] + m_spaced[name], m_minStep) * (1 + 0x1p-20);
                 const Point unit =
                     kHeadingTable.unit[(heading + tries * kHeadingsPerTry) % kHeadings];
                 const double distance = reach * (1 + random.nextUnit());

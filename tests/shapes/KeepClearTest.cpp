@@ -241,6 +241,52 @@ TEST_P(Village, EveryObjectKeepsClearAndNoRoomIsLeftForTheSmallest)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Village, ::testing::Values(1u, 2u, 3u));
 
+TEST(ScatterClear, ACountSpreadsEveryKindOverTheWholeArea)
+{
+    // Far fewer than the area holds: chosen from a set whose objects keep further apart than
+    // their footprints, every kind in about the share the whole set has.
+    const std::vector<std::string> names{"bush", "oak"};
+    const NameTable table{{"bush", {}, 2.0}, {"oak", {}, 10.0}};
+    const auto scatter = [&](Ring ring, std::optional<std::int64_t> count, PlacedCount& placed) {
+        ScatterRequest request;
+        request.rings = {std::move(ring)};
+        request.minDistance = 4;
+        request.count = count;
+        Surroundings surroundings;
+        PlacementRandom random = seededRandom(1);
+        Collect objects(table, 2);
+        placed =
+            placeScatterClear(request, names, table, surroundings, random, ".", objects.sink());
+        return objects.objects;
+    };
+    const auto oakShare = [](const std::vector<Object>& objects) {
+        return static_cast<double>(std::count_if(objects.begin(), objects.end(),
+                                                 [](const Object& o) { return o.name == "oak"; })) /
+               static_cast<double>(objects.size());
+    };
+    PlacedCount whole, counted, few;
+    const double share = oakShare(scatter(rectangle(0, 0, 600, 600), std::nullopt, whole));
+    const std::vector<Object> chosen = scatter(rectangle(0, 0, 2000, 2000), 3000, counted);
+    EXPECT_EQ(counted.placed, 3000u);
+    EXPECT_EQ(chosen.size(), 3000u);
+    EXPECT_NEAR(oakShare(chosen), share, share / 3) << "the whole set has " << share;
+    EXPECT_EQ(tooClosePairs(chosen, 0.015), 0);
+    double left = 2000, right = 0, bottom = 2000, top = 0;
+    for (const Object& o : chosen) {
+        left = std::min(left, o.at.x);
+        right = std::max(right, o.at.x);
+        bottom = std::min(bottom, o.at.y);
+        top = std::max(top, o.at.y);
+    }
+    EXPECT_LT(left, 100);
+    EXPECT_GT(right, 1900);
+    EXPECT_LT(bottom, 100);
+    EXPECT_GT(top, 1900);
+    // Where fewer fit, those that fit.
+    EXPECT_LT(scatter(rectangle(0, 0, 20, 20), 100, few).size(), 100u);
+    EXPECT_EQ(few.placed, scatter(rectangle(0, 0, 20, 20), std::nullopt, whole).size());
+}
+
 TEST(PathClear, LeavesOutWhatStandsTooCloseAndKeepsTheRestInPlace)
 {
     PathRequest request;
