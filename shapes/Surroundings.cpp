@@ -34,6 +34,8 @@ constexpr long double kPoolPerObject = 2;
 /// Objects per footprint's diameter squared that a set of the smallest footprint holds, to size
 /// a count's set; a wrong guess costs time, never objects.
 constexpr long double kObjectsPerSquare = 0.59L;
+/// The most spots tried across an area for parts its growth did not reach.
+constexpr long double kMostSpots = 16'000'000;
 /// Visits between two questions whether to stop.
 constexpr std::uint32_t kVisitsBetweenStopChecks = 4096;
 
@@ -180,10 +182,11 @@ std::vector<Grown> grownSet(const Area& area, const Surroundings& surroundings,
         growth.tryAt(p, whole.next(random));
     }
     growth.grow(whole, random);
-    const double spacing = std::max(smallest + largest, unsized) * scale;
-    const long double spots = (width / spacing + 1) * (height / spacing + 1);
-    if (spots > 64.0L * static_cast<long double>(kMaxShapeObjects))
-        throw ShapeError(tooManyObjectsMessage("area", kMaxShapeObjects + 1));
+    // The spots are as far apart as the smallest and the largest footprint reach together, but
+    // no more of them than kMostSpots: a thin strip across a wide box is searched more coarsely.
+    const double spacing =
+        std::max(static_cast<double>(std::max(smallest + largest, unsized) * scale),
+                 static_cast<double>(std::sqrt(width * height / kMostSpots)));
     const auto columns = static_cast<std::uint64_t>(width / spacing) + 1;
     const auto rows = static_cast<std::uint64_t>(height / spacing) + 1;
     const std::uint32_t smallest0 = small.first();
