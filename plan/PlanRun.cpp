@@ -95,6 +95,8 @@ private:
         for (const std::string& scene : m_plan.scenes) {
             try {
                 scans.push_back(scanPlacementFile(pathInFolder(m_context.folder, scene)));
+            } catch (const InOutError& error) {
+                throw InOutError(scene + ": " + error.what(), error.cause());
             } catch (const CommandError& error) {
                 throw InOutError(scene + ": " + error.what());
             }
