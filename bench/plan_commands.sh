@@ -23,22 +23,7 @@ points=()
 for i in $(seq 0 49); do
   points+=(--point "$((i * 1000)):$(((i % 2) * 100 + 5000))")
 done
-declare -A seconds processor memory
-measure() { # name command...
-  local name=$1
-  shift
-  local out elapsed cpu start end
-  start=$(date +%s%N)
-  out=$({ /usr/bin/time -f '%U %S %M' "$@" >/dev/null; } 2>&1 | tail -1)
-  end=$(date +%s%N)
-  read -r user system peak <<<"$out"
-  elapsed=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
-  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
-  seconds[$name]+="$elapsed "
-  processor[$name]+="$cpu "
-  memory[$name]+="$peak "
-  echo "$name: $elapsed s elapsed, $cpu s processor, $peak KiB"
-}
+source "$(dirname "$0")/measure.sh"
 names=(--name bush --name shrub --name oak --footprint bush=2 --footprint shrub=5
   --footprint oak=10 --footprint house=6)
 for run in $(seq "$runs"); do
@@ -49,8 +34,4 @@ for run in $(seq "$runs"); do
   measure path-avoid "$program" path "${points[@]}" --number 1000000 --seed 1 --name pine \
     --footprint house=6 --avoid "$work/houses.txt" --separator .
 done
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-for name in scatter village path path-avoid; do
-  echo "median $name: $(median <<<"${seconds[$name]}") s elapsed," \
-    "$(median <<<"${processor[$name]}") s processor, $(median <<<"${memory[$name]}") KiB"
-done
+medians scatter village path path-avoid

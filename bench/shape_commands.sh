@@ -14,31 +14,11 @@ points=()
 for i in $(seq 0 49); do
   points+=(--point "$((i * 1000)):$(((i % 2) * 100))")
 done
-declare -A seconds processor memory
-measure() { # name command...
-  local name=$1
-  shift
-  local out elapsed cpu peak start end
-  # The elapsed time from the clock in nanoseconds: time's own is counted in hundredths.
-  start=$(date +%s%N)
-  out=$({ /usr/bin/time -f '%U %S %M' "$@" >/dev/null; } 2>&1 | tail -1)
-  end=$(date +%s%N)
-  read -r user system peak <<<"$out"
-  elapsed=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
-  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
-  seconds[$name]+="$elapsed "
-  processor[$name]+="$cpu "
-  memory[$name]+="$peak "
-  echo "$name: $elapsed s elapsed, $cpu s processor, $peak KiB"
-}
+source "$(dirname "$0")/measure.sh"
 for run in $(seq "$runs"); do
   measure row "$program" row --to 999999 --interval 1 --seed 1 --name pine
   measure path "$program" path "${points[@]}" --number 1000000 --angle-along --seed 1 --name pine
   measure scatter "$program" scatter --point 0:0 --point 10000:0 --point 10000:10000 \
     --point 0:10000 --min-distance 10 --seed 1 --name pine
 done
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-for name in row path scatter; do
-  echo "median $name: $(median <<<"${seconds[$name]}") s elapsed," \
-    "$(median <<<"${processor[$name]}") s processor, $(median <<<"${memory[$name]}") KiB"
-done
+medians row path scatter
