@@ -301,10 +301,7 @@ struct KeepClear::Objects {
         for (auto& [e, level] : levels)
             if (e == exponent)
                 return level;
-        // Largest first: their cells are few to look at and most often hold what is too close.
-        const auto before = std::find_if(levels.begin(), levels.end(),
-                                         [&](const auto& level) { return level.first < exponent; });
-        Level& level = levels.emplace(before, exponent, Level(std::ldexp(1.0, exponent)))->second;
+        Level& level = levels.emplace_back(exponent, Level(std::ldexp(1.0, exponent))).second;
         if (region)
             level.expect(*region);
         return level;
@@ -396,10 +393,17 @@ KeepClear& KeepClear::operator=(KeepClear&&) noexcept = default;
 void KeepClear::addObject(Point at, double footprint)
 {
     ++m_objects->count;
-    if (footprint > 0)
-        m_objects->levelFor(footprint).add(at, footprint);
-    else
+    if (footprint > 0) {
+        Level& level = m_objects->levelFor(footprint);
+        level.add(at, footprint);
+        // The fullest first: an object too close most often stands there.
+        auto& levels = m_objects->levels;
+        for (std::size_t k = 1; k < levels.size(); ++k)
+            if (levels[k].second.size() > levels[k - 1].second.size() + 64)
+                std::swap(levels[k], levels[k - 1]);
+    } else {
         m_objects->withoutFootprint.push_back(at);
+    }
 }
 
 void KeepClear::expect(const Region& region)
