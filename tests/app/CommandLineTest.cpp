@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <sstream>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,8 +61,8 @@ std::string noFolderFailure(const std::string& name)
 }
 
 /// Runs the program with these arguments in folder; with toFull, standard output is /dev/full.
-Outcome runVondrel(const std::vector<std::string>& arguments, const std::string& folder = ".",
-                   bool toFull = false)
+Outcome runOnce(const std::vector<std::string>& arguments, const std::string& folder = ".",
+                bool toFull = false)
 {
     int out[2];
     int err[2];
@@ -111,6 +113,23 @@ Outcome runVondrel(const std::vector<std::string>& arguments, const std::string&
     return run;
 }
 
+/// As runOnce. Now and then, at about one start in a thousand, Wine does not start the Windows
+/// program at all: it fails at once, having printed nothing, which no run of the program does.
+/// Such a start is said on the test's log and made once more.
+Outcome runVondrel(const std::vector<std::string>& arguments, const std::string& folder = ".",
+                   bool toFull = false)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Outcome run = runOnce(arguments, folder, toFull);
+    if (testingWindowsBuild() && run.status != 0 && run.out.empty() && run.err.empty() &&
+        std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100)) {
+        std::fprintf(stderr, "Wine did not start the program (exit %d in under 0.1 s): once more\n",
+                     run.status);
+        run = runOnce(arguments, folder, toFull);
+    }
+    return run;
+}
+
 /// Runs the program with its standard input read from the file at input.
 Outcome runVondrelWithInput(const std::vector<std::string>& arguments, const std::string& input)
 {
@@ -133,7 +152,7 @@ Outcome runVondrelWithInput(const std::vector<std::string>& arguments, const std
     close(pipeEnds[1]);
     dup2(pipeEnds[0], 0);
     close(pipeEnds[0]);
-    Outcome run = runVondrel(arguments);
+    Outcome run = runOnce(arguments);
     dup2(saved, 0);
     close(saved);
     waitpid(feeder, nullptr, 0);
@@ -173,16 +192,14 @@ const std::string kNoNames =
 std::string usage(const std::string& message, const std::string& command)
 {
     const std::string usageLine =
-        command == "row"     ? "vondrel row [OPTION]..."
-        : command == "walls" ? "vondrel walls FILE [--output OUT]"
-        : command == "path"  ? "vondrel path POINTS SPACING [OPTION]..."
-        : command == "scatter"
-            ? "vondrel scatter POINTS --min-distance TEXT [OPTION]..."
-        : command == "plan"
-            ? "vondrel plan FILE [OPTION]..."
-            : "vondrel [row [OPTION]... | walls FILE [--output OUT] | path POINTS "
-              "SPACING [OPTION]... | scatter POINTS --min-distance TEXT "
-              "[OPTION]... | plan FILE [OPTION]... | --help | --version]";
+        command == "row"       ? "vondrel row [OPTION]..."
+        : command == "walls"   ? "vondrel walls FILE [--output OUT]"
+        : command == "path"    ? "vondrel path POINTS SPACING [OPTION]..."
+        : command == "scatter" ? "vondrel scatter POINTS --min-distance TEXT [OPTION]..."
+        : command == "plan"    ? "vondrel plan FILE [OPTION]..."
+                            : "vondrel [row [OPTION]... | walls FILE [--output OUT] | path POINTS "
+                              "SPACING [OPTION]... | scatter POINTS --min-distance TEXT "
+                              "[OPTION]... | plan FILE [OPTION]... | --help | --version]";
     const std::string help = command.empty() ? "vondrel --help" : "vondrel " + command + " --help";
     return "vondrel: " + message + "\nUsage: " + usageLine + "\nTry '" + help +
            "' for more information.\n";
@@ -935,8 +952,9 @@ TEST_F(CommandLineFiles, PathAndScatterKeepClear)
     // The well keeps 6 around it, the posts 1: the posts at 45 to 55 are left out, and the
     // others keep their places and names.
     const std::vector<std::string> path = {
-        "path", "--point", "0:0", "--point", "100:0", "--interval", "5", "--name", "post",
-        "--avoid", "scene.txt", "--footprint", "well=6", "--footprint", "post=1", "--seed", "1"};
+        "path",   "--point",     "0:0",    "--point", "100:0",     "--interval",
+        "5",      "--name",      "post",   "--avoid", "scene.txt", "--footprint",
+        "well=6", "--footprint", "post=1", "--seed",  "1"};
     const Outcome posts = runVondrel(path, folder.string());
     EXPECT_EQ(posts.status, 0) << posts.err;
     EXPECT_EQ(posts.err, "vondrel: warning: 3 of 21 objects were left out: they would stand too "
@@ -949,10 +967,12 @@ TEST_F(CommandLineFiles, PathAndScatterKeepClear)
 
     // A forest of two kinds, the oaks twice as often, off the pond, the road and the house.
     const std::vector<std::string> forest = {
-        "scatter", "--point", "0:0", "--point", "100:0", "--point", "100:60", "--point", "0:60",
-        "--min-distance", "4", "--name", "oak", "--name", "bush", "--footprint", "oak=3",
-        "--footprint", "bush=1", "--weight", "oak=2", "--avoid", "scene.txt", "--keep-out",
-        "pond.txt", "--keep-out", "road.txt", "--keep-out-width", "6", "--seed", "3"};
+        "scatter",  "--point",    "0:0",      "--point",          "100:0",     "--point",
+        "100:60",   "--point",    "0:60",     "--min-distance",   "4",         "--name",
+        "oak",      "--name",     "bush",     "--footprint",      "oak=3",     "--footprint",
+        "bush=1",   "--weight",   "oak=2",    "--avoid",          "scene.txt", "--keep-out",
+        "pond.txt", "--keep-out", "road.txt", "--keep-out-width", "6",         "--seed",
+        "3"};
     const Outcome trees = runVondrel(forest, folder.string());
     ASSERT_EQ(trees.status, 0) << trees.err;
     EXPECT_EQ(trees.err, "");
@@ -962,8 +982,8 @@ TEST_F(CommandLineFiles, PathAndScatterKeepClear)
     for (const LineObject& o : objects) {
         const double footprint = o.name == "oak" ? 3 : 1;
         SCOPED_TRACE(o.name + " " + std::to_string(o.x) + " " + std::to_string(o.y));
-        EXPECT_FALSE(o.x <= 10 && o.y <= 10);                  // the pond
-        EXPECT_GE(std::abs(o.y - 30), 3 + footprint - 0.005); // the road
+        EXPECT_FALSE(o.x <= 10 && o.y <= 10);                            // the pond
+        EXPECT_GE(std::abs(o.y - 30), 3 + footprint - 0.005);            // the road
         EXPECT_GE(std::hypot(o.x - 20, o.y - 20), 2 + footprint - 0.01); // the house: half of 4
     }
 

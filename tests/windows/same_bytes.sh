@@ -69,7 +69,16 @@ run() { # side program folder arguments...
   cp "$work"/*.qvl "$work"/*.txt "$work"/*.json "$folder"/
   local status=0
   if [[ $side == windows ]]; then
+    local start=$(date +%s%N)
     (cd "$folder" && "$wine" "$program" "$@" >stdout 2>stderr) || status=$?
+    # Now and then Wine does not start the program at all: it fails at once, having printed
+    # nothing, which no run of the program does. Such a start is said and made once more.
+    if [[ $status != 0 && ! -s $folder/stdout && ! -s $folder/stderr &&
+      $(($(date +%s%N) - start)) -lt 100000000 ]]; then
+      echo "Wine did not start vondrel $* (exit $status in under 0.1 s): once more"
+      status=0
+      (cd "$folder" && "$wine" "$program" "$@" >stdout 2>stderr) || status=$?
+    fi
   else
     (cd "$folder" && "$program" "$@" >stdout 2>stderr) || status=$?
   fi
