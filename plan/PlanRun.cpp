@@ -210,8 +210,9 @@ private:
         std::map<std::string, double, std::less<>> footprints;
         bool sized = false;
         for (const std::string& name : names) {
-            footprints.emplace(name, footprintOf(m_plan.names, name, 0.0));
-            sized = sized || footprintOf(m_plan.names, name, 0.0) > 0;
+            const double footprint = footprintOf(m_plan.names, name, 0.0);
+            footprints.emplace(name, footprint);
+            sized = sized || footprint > 0;
         }
         const bool keep = m_surroundings.recording() || sized;
         placeRow(row, names, random, m_context.decimalSeparator, [&](std::string_view line) {

@@ -47,8 +47,6 @@ public:
     {
     }
 
-    double side() const { return m_side; }
-
     void add(Point at, double footprint)
     {
         const std::int64_t i = cellOf(at.x, m_side), j = cellOf(at.y, m_side);
@@ -289,7 +287,6 @@ struct KeepClear::Objects {
     /// footprint asked about, which sizes their cells.
     mutable std::vector<Point> withoutFootprint;
     mutable std::optional<Level> pointLevel;
-    std::size_t count = 0;
     std::optional<Region> region;
 
     Level& levelFor(double footprint)
@@ -392,7 +389,6 @@ KeepClear& KeepClear::operator=(KeepClear&&) noexcept = default;
 
 void KeepClear::addObject(Point at, double footprint)
 {
-    ++m_objects->count;
     if (footprint > 0) {
         Level& level = m_objects->levelFor(footprint);
         level.add(at, footprint);
@@ -461,11 +457,6 @@ bool KeepClear::clearOfKeepOuts(Point at, double footprint) const
 bool KeepClear::clear(Point at, double footprint) const
 {
     return (!hasKeepOuts() || clearOfKeepOuts(at, footprint)) && clearOfObjects(at, footprint);
-}
-
-std::size_t KeepClear::objectCount() const
-{
-    return m_objects->count;
 }
 
 bool KeepClear::hasKeepOuts() const

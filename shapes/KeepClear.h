@@ -60,7 +60,6 @@ public:
     /// As clear, for the keep-out shapes alone.
     bool clearOfKeepOuts(Point at, double footprint) const;
 
-    std::size_t objectCount() const;
     bool hasKeepOuts() const;
 
 private:

@@ -39,6 +39,21 @@ constexpr long double kMostSpots = 16'000'000;
 /// Visits between two questions whether to stop.
 constexpr std::uint32_t kVisitsBetweenStopChecks = 4096;
 
+/// The footprint of each name of the list, by its index; ShapeError for one below 0 or not finite.
+std::vector<double> footprintsOf(std::span<const std::string> names, const NameTable& table,
+                                 double fallback)
+{
+    std::vector<double> footprints;
+    footprints.reserve(names.size());
+    for (const std::string& name : names) {
+        const double footprint = footprintOf(table, name, fallback);
+        if (!(footprint >= 0) || !std::isfinite(footprint))
+            throw ShapeError("The footprint of '" + name + "' must be a number not below 0");
+        footprints.push_back(footprint);
+    }
+    return footprints;
+}
+
 struct Grown {
     Point at;
     std::uint32_t name;
@@ -222,14 +237,7 @@ PlacedCount placeScatterClear(const ScatterRequest& request, std::span<const std
         names.empty() ? std::span<const std::string>(&kNoName, 1)
                       : names.first(std::min<std::size_t>(
                             names.size(), std::numeric_limits<std::uint32_t>::max()));
-    std::vector<double> footprints;
-    footprints.reserve(drawn.size());
-    for (const std::string& name : drawn) {
-        const double footprint = footprintOf(table, name, ownFootprint);
-        if (!(footprint >= 0) || !std::isfinite(footprint))
-            throw ShapeError("The footprint of '" + name + "' must be a number not below 0");
-        footprints.push_back(footprint);
-    }
+    const std::vector<double> footprints = footprintsOf(drawn, table, ownFootprint);
     const double smallest = *std::min_element(footprints.begin(), footprints.end());
     const double largest = *std::max_element(footprints.begin(), footprints.end());
     std::vector<std::uint32_t> smallOnes;
@@ -316,13 +324,7 @@ PlacedCount placePathClear(const PathRequest& request, std::span<const std::stri
                            PlacementRandom& random, std::string_view decimalSeparator,
                            const LineSink& sink)
 {
-    std::vector<double> footprints;
-    for (const std::string& name : names) {
-        const double footprint = footprintOf(table, name, 0.0);
-        if (!(footprint >= 0) || !std::isfinite(footprint))
-            throw ShapeError("The footprint of '" + name + "' must be a number not below 0");
-        footprints.push_back(footprint);
-    }
+    const std::vector<double> footprints = footprintsOf(names, table, 0.0);
     // Objects without a footprint keep no room from each other: kept only where a later shape,
     // or an object of this path with a footprint, keeps clear of them.
     const bool keep = surroundings.recording() || std::any_of(footprints.begin(), footprints.end(),
