@@ -2,6 +2,11 @@
 
 namespace vondrel {
 
+bool keepsOut(PlanShapeKind kind)
+{
+    return kind == PlanShapeKind::keepOutArea || kind == PlanShapeKind::keepOutPath;
+}
+
 std::string shapeName(const Plan& plan, std::size_t index)
 {
     std::string name = "Shape " + std::to_string(index + 1);

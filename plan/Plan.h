@@ -40,10 +40,15 @@ struct PlanShape {
 struct Plan {
     /// Scene files to keep clear of, relative to the plan's folder as written in the file.
     std::vector<std::string> scenes;
+    /// Whether the shapes keep clear of the scene's objects, or only draw over them.
+    bool keepClearOfScene = true;
     NameTable names;
     std::vector<PlanShape> shapes;
     friend bool operator==(const Plan&, const Plan&) = default;
 };
+
+/// Whether the shape keeps objects out rather than placing them.
+bool keepsOut(PlanShapeKind kind);
 
 /// "Shape 2" or the shape's label, "Shape 2 (road)": how messages name a shape.
 std::string shapeName(const Plan& plan, std::size_t index);

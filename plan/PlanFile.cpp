@@ -55,12 +55,8 @@ bool hasRings(PlanShapeKind kind)
     return kind == PlanShapeKind::area || kind == PlanShapeKind::keepOutArea;
 }
 
-bool keepsOut(PlanShapeKind kind)
-{
-    return kind == PlanShapeKind::keepOutArea || kind == PlanShapeKind::keepOutPath;
-}
-
-constexpr std::string_view kRootKeys[] = {kVersionKey, "scenes", "names", "shapes"};
+constexpr std::string_view kKeepClearKey = "keep-clear-of-scene";
+constexpr std::string_view kRootKeys[] = {kVersionKey, "scenes", kKeepClearKey, "names", "shapes"};
 constexpr std::string_view kNameKeys[] = {"name", "weight", "footprint"};
 /// A shape's keys, in the order they are written.
 constexpr std::string_view kShapeKeys[] = {"label", "kind",     "points", "rings",
@@ -334,6 +330,12 @@ public:
                 const Step entry = item("entry", index);
                 m_plan.scenes.push_back(fileNameOf(list[index]));
             }
+        }
+        if (const Json* keep = find(root, kKeepClearKey)) {
+            const Step step = key(kKeepClearKey);
+            if (!keep->is_boolean())
+                fail("must be true or false");
+            m_plan.keepClearOfScene = keep->get<bool>();
         }
         if (const Json* names = find(root, "names"))
             readNameTable(*names);
@@ -684,6 +686,9 @@ public:
                 scenes.push_back(
                     text(m_plan.scenes[index], "\"scenes\": entry " + std::to_string(index + 1)));
         }
+        // Written only where it is off, so that a plan written before it existed reads the same.
+        if (!m_plan.keepClearOfScene)
+            root[kKeepClearKey] = false;
         if (!m_plan.names.empty()) {
             OrderedJson& names = root["names"] = OrderedJson::array();
             for (std::size_t index = 0; index < m_plan.names.size(); ++index) {

@@ -72,6 +72,8 @@ public:
         for (std::size_t k = 0; k < m_plan.shapes.size(); ++k) {
             // Nothing comes after the last shape to keep clear of its objects.
             m_surroundings.setRecording(k < last);
+            if (m_context.shapeStarts)
+                m_context.shapeStarts(k);
             named(k, [&] { outcomes.push_back(place(m_plan.shapes[k])); });
         }
         return outcomes;
@@ -91,6 +93,10 @@ private:
 
     void readScenes()
     {
+        if (!m_plan.keepClearOfScene)
+            return m_surroundings.expect(regionOf({}));
+        if (m_context.scenes)
+            return addScenes(*m_context.scenes);
         std::vector<PlacementScan> scans;
         for (const std::string& scene : m_plan.scenes) {
             try {
@@ -101,6 +107,11 @@ private:
                 throw InOutError(scene + ": " + error.what());
             }
         }
+        addScenes(scans);
+    }
+
+    void addScenes(const std::vector<PlacementScan>& scans)
+    {
         m_surroundings.expect(regionOf(scans));
         for (const PlacementScan& scan : scans) {
             std::vector<std::optional<double>> footprints;
@@ -113,6 +124,7 @@ private:
             }
             for (const PlacedObject& object : scan.objects)
                 m_surroundings.addSceneObject({object.x, object.y}, footprints[object.name]);
+            m_nothingAround = m_nothingAround && scan.objects.empty();
         }
     }
 
@@ -138,6 +150,8 @@ private:
 
     void keepOut(const PlanShape& shape)
     {
+        if (keepsOut(shape.kind))
+            m_nothingAround = false;
         if (shape.kind == PlanShapeKind::keepOutArea)
             m_surroundings.addKeepOutArea(Area(shape.rings));
         else if (shape.kind == PlanShapeKind::keepOutPath)
@@ -180,6 +194,10 @@ private:
         }
         case PlanShapeKind::area: {
             const ScatterRequest request = scatterRequestOf(shape.settings, shape.rings);
+            if (m_nothingAround && !anyTraits(names)) {
+                outcome.placed = placeScatterPlain(request, names, random);
+                break;
+            }
             const PlacedCount placed =
                 placeScatterClear(request, names, m_plan.names, m_surroundings, random, separator,
                                   sink, m_context.stop);
@@ -198,7 +216,37 @@ private:
             break;
         }
         count(outcome.placed);
+        m_nothingAround = m_nothingAround && (outcome.placed == 0 || keepsOut(shape.kind));
         return outcome;
+    }
+
+    bool anyTraits(const std::vector<std::string>& names) const
+    {
+        return std::ranges::any_of(names, [&](const std::string& name) {
+            return std::ranges::any_of(m_plan.names, [&](const NameTraits& traits) {
+                return traits.name == name && (traits.weight || traits.footprint);
+            });
+        });
+    }
+
+    /// A scatter with nothing to keep clear of and names all alike is the plain one, as the
+    /// command `scatter` and the window make it: keeping clear would give other objects under the
+    /// same rule. Its objects are kept for the shapes after it with half its minimum distance.
+    std::uint64_t placeScatterPlain(const ScatterRequest& request,
+                                    const std::vector<std::string>& names, PlacementRandom& random)
+    {
+        const double footprint = request.minDistance / 2;
+        const bool keep = m_surroundings.recording();
+        return placeScatter(
+            request, names, random, m_context.decimalSeparator,
+            [&](std::string_view line) {
+                if (keep)
+                    if (const std::optional<PlacementFields> fields =
+                            readPlacementLine(line.substr(0, line.size() - 2)))
+                        m_surroundings.addPlaced({fields->x, fields->y}, footprint);
+                m_sink(line);
+            },
+            m_context.stop);
     }
 
     /// The row's own lines, each read back for its place and name and left out where it would
@@ -235,6 +283,8 @@ private:
     const PlanContext& m_context;
     const LineSink& m_sink;
     Surroundings m_surroundings;
+    /// Nothing yet to keep clear of: no scene object, keep-out shape or object placed.
+    bool m_nothingAround = true;
     std::uint64_t m_total = 0;
 };
 

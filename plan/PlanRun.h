@@ -15,11 +15,13 @@
 
 #include "placement/RowGenerator.h"
 #include "plan/Plan.h"
+#include "preview/PlacementReader.h"
 #include "shapes/Placements.h"
 #include "shapes/PointsFile.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,11 @@ struct PlanContext {
     std::function<std::vector<std::string>(const std::string& path, const std::string& name)>
         namesOfList;
     StopCheck stop;
+    /// The scene files read already, one for each of the plan's scenes in order: a window that
+    /// places the plan again at every change reads them once. Null: they are read here.
+    std::shared_ptr<const std::vector<PlacementScan>> scenes;
+    /// Told before each shape's lines, with the shape's index, so that the lines can be told apart.
+    std::function<void(std::size_t shape)> shapeStarts;
     /// Whether errors name the shape they come from; a command that places one shape of its own
     /// says nothing of shapes.
     bool nameShapes = true;

@@ -105,6 +105,16 @@ TEST(PlanFile, EveryKindAndSettingReadsBackAsWritten)
     EXPECT_EQ(planText(again), text);
 }
 
+TEST(PlanFile, KeepingClearOfTheSceneIsWrittenOnlyWhereItIsOff)
+{
+    Plan plan = everyKind();
+    EXPECT_EQ(planText(plan).find("keep-clear-of-scene"), std::string::npos);
+    plan.keepClearOfScene = false;
+    const std::string text = planText(plan);
+    EXPECT_NE(text.find("\"keep-clear-of-scene\": false"), std::string::npos) << text;
+    EXPECT_EQ(planOfText(text, "plan.json"), plan);
+}
+
 TEST(PlanFile, TextIsIndentedInAFixedOrder)
 {
     Plan plan;
@@ -238,6 +248,7 @@ TEST(PlanFile, RefusesWhatItCannotRead)
         {"a repeated key", R"({"vondrel-plan": 1, "vondrel-plan": 1})", "v.json: Duplicate key 'vondrel-plan'"},
         {"scenes not a list", R"({"vondrel-plan": 1, "scenes": "houses.txt"})", "v.json: \"scenes\": must be a list"},
         {"a scene not a text", R"({"vondrel-plan": 1, "scenes": ["a.txt", 2]})", "v.json: \"scenes\": entry 2: must be a text"},
+        {"keeping clear not a flag", R"({"vondrel-plan": 1, "keep-clear-of-scene": 0})", "v.json: \"keep-clear-of-scene\": must be true or false"},
         {"an empty scene", R"({"vondrel-plan": 1, "scenes": [""]})", "v.json: \"scenes\": entry 1: must not be empty"},
         {"shapes not a list", R"({"vondrel-plan": 1, "shapes": {}})", "v.json: \"shapes\": must be a list"},
 

@@ -3,11 +3,15 @@
 #include "plan/PlanRun.h"
 
 #include "preview/PlacementReader.h"
+#include "shapes/ShapeTexts.h"
 #include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +121,90 @@ TEST_F(PlanRun, TheSamePlanGivesTheSameLinesAndAnOffsetOthers)
     EXPECT_NE(other, once);
     // The row writes its own lines: 11 objects from 0 to 60.
     EXPECT_EQ(shapes[1].placed, 11u);
+}
+
+TEST_F(PlanRun, AShapeWithNothingAroundGivesTheShapeCommandsLines)
+{
+    // What the window and the commands "path" and "scatter" give for one shape alone.
+    const Naming naming = [](std::string_view, const std::function<void()>& convert) { convert(); };
+    struct Case {
+        PlanShapeKind kind;
+        ShapeKind drawn;
+        ShapeTexts texts;
+        std::vector<Ring> rings;
+    };
+    const Case cases[] = {
+        {PlanShapeKind::path,
+         ShapeKind::path,
+         {{"interval", "7"}, {"displace", "2"}, {"angle-along", ""}},
+         {{{0, 0}, {40, 30}, {80, 0}}}},
+        {PlanShapeKind::area,
+         ShapeKind::area,
+         {{"min-distance", "6"}},
+         {rectangle(0, 0, 60, 40), rectangle(10, 10, 20, 20)}},
+    };
+    const std::vector<std::string> names{"a", "b", "c"};
+    for (const Case& c : cases) {
+        Plan plan;
+        PlanShape shape = shapeOf(c.kind, c.rings, names);
+        shape.settings = valuesOfTexts(c.texts, ".", naming);
+        plan.shapes = {shape};
+        std::string lines;
+        run(plan, context(), lines);
+        ShapeState drawn;
+        drawn.kind = c.drawn;
+        drawn.rings = c.rings;
+        const std::string alone = linesOfShape(drawn, c.texts, names, 3, ".", naming).lines;
+        EXPECT_FALSE(alone.empty());
+        EXPECT_EQ(lines, alone) << kindName(c.kind);
+    }
+}
+
+TEST_F(PlanRun, TheSceneReadOnceOrKeptClearOfOnlyWhenAsked)
+{
+    write(pathOf("scene.txt"), "obj 3 30.00 30.00 0.01 0.00 0.0 0.0 0.0 house\r\n");
+    Plan plan;
+    plan.scenes = {"scene.txt"};
+    plan.names = {{"house", {}, 10.0}};
+    PlanShape wood = shapeOf(PlanShapeKind::area, {rectangle(0, 0, 60, 60)}, {"oak"});
+    wood.settings.set("min-distance", 4.0);
+    PlanShape hedge = shapeOf(PlanShapeKind::path, {{{0, 65}, {60, 65}}}, {"bush"});
+    hedge.settings.set("interval", 5.0);
+    plan.shapes = {wood, hedge};
+    const auto nearHouse = [](const std::string& lines) {
+        return std::ranges::count_if(objectsOf(lines), [](const Placed& object) {
+            return std::hypot(object.at.x - 30, object.at.y - 30) < 10;
+        });
+    };
+
+    std::string fromFile;
+    PlanContext telling = context();
+    // Each shape is told before its lines, with every line of the shapes before it made.
+    std::vector<std::size_t> starts, linesBefore;
+    telling.shapeStarts = [&](std::size_t shape) {
+        starts.push_back(shape);
+        linesBefore.push_back(scanPlacements(fromFile).objects.size());
+    };
+    const std::vector<ShapeOutcome> shapes = run(plan, telling, fromFile);
+    EXPECT_EQ(starts, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(linesBefore, (std::vector<std::size_t>{0, shapes[0].placed}));
+    EXPECT_GT(shapes[0].placed, 0u);
+    EXPECT_EQ(nearHouse(fromFile), 0);
+
+    // Read beforehand, the scene gives the same lines, and the file is not read again.
+    PlanContext read = context();
+    read.scenes = std::make_shared<const std::vector<PlacementScan>>(
+        std::vector<PlacementScan>{scanPlacementFile(pathOf("scene.txt"))});
+    std::filesystem::remove(pathOf("scene.txt"));
+    std::string fromScan;
+    run(plan, read, fromScan);
+    EXPECT_EQ(fromScan, fromFile);
+
+    // Not kept clear of, the scene is not even read, and the wood grows over the house.
+    plan.keepClearOfScene = false;
+    std::string over;
+    run(plan, context(), over);
+    EXPECT_GT(nearHouse(over), 0);
 }
 
 TEST_F(PlanRun, ErrorsNameTheShapeOrTheFile)
