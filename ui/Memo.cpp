@@ -57,10 +57,24 @@ std::size_t bytesOfUtf16Units(std::string_view bytes, int units)
     return vondrel::bytesOfUtf16(bytes, static_cast<std::size_t>(std::max(units, 0)));
 }
 
+/// The box speaks for the result list, whose text() is UTF-8 where the box's is a QString.
+class MemoResultList final : public ResultList {
+public:
+    explicit MemoResultList(TMemo& memo) : m_memo(memo) {}
+    std::string_view text() const override { return m_memo.utf8View(); }
+    void appendLines(std::string lines) override { m_memo.appendLines(std::move(lines)); }
+    void selectLine(std::size_t line) override { m_memo.selectLine(line); }
+
+private:
+    TMemo& m_memo;
+};
+
 } // namespace
 
-TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent)
+TMemo::TMemo(QWidget* parent)
+    : QAbstractScrollArea(parent), m_resultList(std::make_unique<MemoResultList>(*this))
 {
+    connect(this, &TMemo::changed, m_resultList.get(), &ResultList::changed);
     installAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -96,8 +110,17 @@ void TMemo::clear()
     returnFreedMemory(m_model.lastChange().removed);
 }
 
+void TMemo::checkRoom(std::size_t adding) const
+{
+    // A text that does not end in a line break gets one before the lines.
+    const std::string_view held = utf8View();
+    const std::size_t lineBreak = !held.empty() && !held.ends_with('\n') ? 2 : 0;
+    vondrel::checkResultListRoom(held.size() + lineBreak, adding, m_resultListLimit);
+}
+
 void TMemo::appendLines(std::string_view linesWithEnds)
 {
+    checkRoom(linesWithEnds.size());
     const std::size_t lines = lineCount();
     m_model.append(linesWithEnds);
     afterEdit(lines);
@@ -105,6 +128,7 @@ void TMemo::appendLines(std::string_view linesWithEnds)
 
 void TMemo::appendLines(std::string&& linesWithEnds)
 {
+    checkRoom(linesWithEnds.size());
     const std::size_t lines = lineCount();
     m_model.append(std::move(linesWithEnds));
     afterEdit(lines);
@@ -115,7 +139,9 @@ void TMemo::appendLine(const QString& line)
 {
     std::string bytes = toUtf8(line);
     bytes += "\r\n";
-    appendLines(std::string_view(bytes));
+    const std::size_t lines = lineCount();
+    m_model.append(std::string_view(bytes));
+    afterEdit(lines);
 }
 
 void TMemo::selectAll()

@@ -9,8 +9,10 @@
 // selection with the mouse, word moves and deletes, the X11 primary selection where the platform
 // has one, input methods, and an accessible text interface.
 
+#include "placement/ResultList.h"
 #include "text/RowIndex.h"
 #include "text/TextModel.h"
+#include "ui/ResultList.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -18,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +44,17 @@ public:
     void clear();
 
     /// Appends lines that already end in CR LF, in one undoable step. When the text does not end
-    /// in a line break, one goes first.
+    /// in a line break, one goes first. Raises vondrel::ResultListError, and adds nothing, when
+    /// the text would pass the bound.
     void appendLines(std::string_view linesWithEnds);
     void appendLines(std::string&& linesWithEnds);
-    /// Appends one line and its CR LF by the same rule.
+    /// Appends one line and its CR LF by the same rule, but with no bound: the objects list holds
+    /// whatever its file holds.
     void appendLine(const QString& line);
+    /// The most bytes that appendLines may bring the text to; tests set a small one.
+    void setResultListLimit(std::size_t bytes) { m_resultListLimit = bytes; }
+    /// The box as a result list, for writers that need no more of it; it goes with the box.
+    ResultList* resultList() const { return m_resultList.get(); }
 
     void selectAll();
     /// Selects the logical line (0-based) without its line end and scrolls it into view.
@@ -109,6 +118,8 @@ private:
     enum class Unit { Character, Word, Line };
 
     // Edits and what follows each.
+    /// Raises vondrel::ResultListError when adding bytes would take the text past the bound.
+    void checkRoom(std::size_t adding) const;
     void afterEdit(std::size_t oldLineCount);
     void afterSelection();
     void typeText(const QString& typed);
@@ -141,6 +152,8 @@ private:
     void selectByUnit(std::size_t position);
 
     vondrel::TextModel m_model;
+    std::size_t m_resultListLimit = vondrel::kResultListLimit;
+    std::unique_ptr<ResultList> m_resultList;
 
     /// Rows of each logical line at m_wrapWidth.
     vondrel::RowIndex m_rowIndex;

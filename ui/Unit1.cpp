@@ -3,7 +3,6 @@
 #include "core/ScreenFit.h"
 #include "core/Version.h"
 #include "objects/ObjectsListCommands.h"
-#include "placement/ResultList.h"
 #include "placement/RowGenerator.h"
 #include "ui/AccessibleText.h"
 #include "ui/ErrorBox.h"
@@ -371,6 +370,11 @@ void TForm1::Button7Click()
     Edit9->setText(Edit10->text());
 }
 
+void TForm1::setResultListLimit(std::size_t bytes)
+{
+    Memo1->setResultListLimit(bytes);
+}
+
 void TForm1::Button2Click()
 {
     Memo1->clear();
@@ -385,7 +389,7 @@ void TForm1::Button6Click()
 void TForm1::Button8Click()
 {
     if (!m_preview) {
-        m_preview = new PreviewWindow(Memo1, this);
+        m_preview = new PreviewWindow(Memo1->resultList(), this);
         m_preview->setNames([this] { return vondrel::namesForLines(m_objectsList); });
     }
     m_preview->show();
@@ -423,11 +427,7 @@ void TForm1::Button1Click()
         // The lines made before the error belong in the list before the error box shows.
         failure = std::current_exception();
     }
-    // Past the bound nothing is added, not even the lines made before an error. A text that does
-    // not end in a line break gets one before the lines.
-    const std::string_view held = Memo1->utf8View();
-    const std::size_t lineBreak = !held.empty() && !held.ends_with('\n') ? 2 : 0;
-    vondrel::checkResultListRoom(held.size() + lineBreak, lines.size(), m_resultListLimit);
+    // Past the bound nothing is added, not even the lines made before an error.
     Memo1->appendLines(std::move(lines));
     if (failure)
         std::rethrow_exception(failure);

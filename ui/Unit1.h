@@ -5,10 +5,10 @@
 
 #include "objects/ObjectsList.h"
 #include "placement/PlacementRandom.h"
-#include "placement/ResultList.h"
 
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 
 class PreviewWindow;
@@ -101,8 +101,8 @@ public:
     PreviewWindow* preview() const { return m_preview; }
     /// The generator "Make" draws from; tests give it a fixed clock.
     vondrel::PlacementRandom& random() { return m_random; }
-    /// The bound of the result list's text that "Make" keeps to; tests set a small one.
-    void setResultListLimit(std::size_t bytes) { m_resultListLimit = bytes; }
+    /// The bound of the result list's text that "Make" and "Place" keep to; tests set a small one.
+    void setResultListLimit(std::size_t bytes);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -125,6 +125,5 @@ private:
     vondrel::ObjectsList m_objectsList;
     vondrel::PlacementRandom m_random;
     bool m_shownOnce = false;
-    std::size_t m_resultListLimit = vondrel::kResultListLimit;
     PreviewWindow* m_preview = nullptr;
 };

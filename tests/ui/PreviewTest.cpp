@@ -1,9 +1,13 @@
 // The preview of the result list on the offscreen platform: opened from the button and the
 // result box's menu, following "Make", "Clear" and typing, clicked, zoomed and panned, saved.
+#include "placement/ResultList.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
+#include "ui/ResultList.h"
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
+#include "ui/preview/DrawnShape.h"
+#include "ui/preview/GhostWorker.h"
 #include "ui/preview/PreviewWindow.h"
 
 #include <QAccessible>
@@ -22,6 +26,48 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A result list without a box: the text as a string, every append kept apart, a small bound.
+class FakeResultList final : public ResultList {
+public:
+    explicit FakeResultList(std::string text, std::size_t limit)
+        : held(std::move(text)), bound(limit)
+    {
+    }
+
+    std::string_view text() const override { return held; }
+    void appendLines(std::string lines) override
+    {
+        vondrel::checkResultListRoom(held.size(), lines.size(), bound);
+        held += lines;
+        appends.push_back(std::move(lines));
+        emit changed();
+    }
+    void selectLine(std::size_t line) override { selected = line; }
+
+    std::string held;
+    std::size_t bound;
+    std::vector<std::string> appends;
+    std::optional<std::size_t> selected;
+};
+
+/// The message of the error the command raises; empty when it raises none.
+template <class Command> QString errorOf(Command command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+} // namespace
 
 class PreviewTest : public QObject {
     Q_OBJECT
@@ -501,6 +547,63 @@ private slots:
         } else {
             QVERIFY(!QFile::exists(svgPath));
         }
+    }
+    void worksAgainstAnyResultList()
+    {
+        auto list =
+            std::make_unique<FakeResultList>("obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 oak\r\n"
+                                             "obj 3 500.00 300.00 0.01 0.00 0.0 0.0 0.0 pine\r\n",
+                                             4000);
+        auto preview = std::make_unique<PreviewWindow>(list.get());
+        preview->setNames([] { return std::vector<std::string>{"birch"}; });
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+        PreviewCanvas* canvas = preview->canvas();
+        settle(preview.get());
+
+        // Its lines are drawn, and a click on one selects its line there.
+        QCOMPARE(canvas->scan().objects.size(), std::size_t{2});
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->positionOf(1).toPoint());
+        QCOMPARE(list->selected, std::optional<std::size_t>(1));
+
+        // Each Place is one append of the ghost's lines, which the plot then shows.
+        preview->shape()->apply(vondrel::replaceShape(
+            preview->shape()->state(), {{{0, 100}, {500, 100}}}, vondrel::ShapeKind::path));
+        QTRY_VERIFY(!preview->ghostPending());
+        QVERIFY(canvas->ghost());
+        const std::string ghost = canvas->ghost()->lines;
+        QVERIFY(ghost.find(" birch\r\n") != std::string::npos);
+        QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
+        QCOMPARE(list->appends, std::vector<std::string>{ghost});
+        QTRY_COMPARE(canvas->scan().objects.size(), 2 + canvas->ghost()->scan.objects.size());
+        QVERIFY(!preview->placeButton()->isEnabled());
+        // A change of the list from elsewhere offers Place again.
+        list->held.clear();
+        emit list->changed();
+        QVERIFY(preview->placeButton()->isEnabled());
+        QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
+        QCOMPARE(list->appends.size(), std::size_t{2});
+
+        // A list without room refuses as the main window's box does, keeps its text and still
+        // offers Place.
+        list->bound = list->held.size() + ghost.size() - 1;
+        emit list->changed(); // as typing there would
+        TMemo box;
+        box.setResultListLimit(list->bound);
+        const QString refused = errorOf([&] { box.appendLines(std::string(ghost) + ghost); });
+        QCOMPARE(refused, QString("The result list would exceed %1 bytes; copy and clear it first")
+                              .arg(list->bound));
+        const std::string before = list->held;
+        QCOMPARE(errorOf([&] { preview->place(); }), refused);
+        QCOMPARE(list->held, before);
+        QCOMPARE(list->appends.size(), std::size_t{2});
+        QVERIFY(preview->placeButton()->isEnabled());
+
+        // A list that goes before the window leaves it drawing nothing, and Place adds nowhere.
+        list.reset();
+        canvas->refresh();
+        QCOMPARE(canvas->scan().objects.size(), std::size_t{0});
+        QCOMPARE(errorOf([&] { preview->place(); }), QString());
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "ui/AccessibleText.h"
 #include "ui/ErrorBox.h"
-#include "ui/Memo.h"
 #include "ui/Utf8.h"
 #include "ui/preview/DrawnShape.h"
 #include "ui/preview/GhostWorker.h"
@@ -147,7 +146,7 @@ QAccessibleInterface* canvasFactory(const QString& className, QObject* object)
 
 } // namespace
 
-PreviewCanvas::PreviewCanvas(TMemo* source, DrawnShape* shape, QWidget* parent)
+PreviewCanvas::PreviewCanvas(ResultList* source, DrawnShape* shape, QWidget* parent)
     : QWidget(parent), m_source(source), m_shape(shape)
 {
     static const bool factoryInstalled = [] {
@@ -172,7 +171,7 @@ void PreviewCanvas::refresh()
     // The old picture goes first, so that two million-point scans never stand side by side.
     m_scan = {};
     if (m_source)
-        m_scan = vondrel::scanPlacements(m_source->utf8View());
+        m_scan = vondrel::scanPlacements(m_source->text());
     m_colours.clear();
     for (const std::string& name : m_scan.names) {
         const vondrel::Rgb colour = vondrel::nameColour(name);
@@ -297,7 +296,7 @@ QString PreviewCanvas::describe(std::size_t object) const
 {
     const std::uint32_t line = m_scan.objects.at(object).line;
     const std::string_view text =
-        m_source ? vondrel::lineOfScan(m_source->utf8View(), m_scan, line) : std::string_view();
+        m_source ? vondrel::lineOfScan(m_source->text(), m_scan, line) : std::string_view();
     return QString("Line %1: %2").arg(line + 1).arg(fromUtf8(text));
 }
 

@@ -15,6 +15,7 @@
 #include "preview/PlacementReader.h"
 #include "preview/ViewMapping.h"
 #include "shapes/ShapeEditor.h"
+#include "ui/ResultList.h"
 
 #include <QImage>
 #include <QPointer>
@@ -26,7 +27,6 @@
 #include <vector>
 
 class DrawnShape;
-class TMemo;
 struct GhostResult;
 
 enum class PreviewTool { select, path, area, hole };
@@ -34,7 +34,8 @@ enum class PreviewTool { select, path, area, hole };
 class PreviewCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewCanvas(TMemo* source, DrawnShape* shape = nullptr, QWidget* parent = nullptr);
+    explicit PreviewCanvas(ResultList* source, DrawnShape* shape = nullptr,
+                           QWidget* parent = nullptr);
 
     /// Reads the result box's text again and redraws.
     void refresh();
@@ -113,7 +114,7 @@ private:
     /// How near a handle or an edge the pointer must be, in the scene's units.
     double reach(double pixels) const;
 
-    QPointer<TMemo> m_source;
+    QPointer<ResultList> m_source;
     DrawnShape* m_shape;
     vondrel::PlacementScan m_scan;
     std::vector<QRgb> m_colours; ///< per name of the scan

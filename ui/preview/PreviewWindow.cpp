@@ -2,11 +2,9 @@
 
 #include "core/Errors.h"
 #include "placement/CoordinateFormat.h"
-#include "placement/ResultList.h"
 #include "shapes/PointsFile.h"
 #include "shapes/ShapeStatus.h"
 #include "ui/ErrorBox.h"
-#include "ui/Memo.h"
 #include "ui/Utf8.h"
 #include "ui/preview/DrawnShape.h"
 #include "ui/preview/GhostWorker.h"
@@ -25,6 +23,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -60,7 +59,7 @@ const char* const kPointsFilter = "Points files (*.txt *.points);;All files (*)"
 
 } // namespace
 
-PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
+PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
     : QWidget(parent, Qt::Window), m_source(source), m_shape(new DrawnShape(this)),
       m_canvas(new PreviewCanvas(source, m_shape, this)), m_settings(new ShapeSettings(this)),
       m_points(new PointsTable(
@@ -117,7 +116,7 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     connect(&m_pending, &QTimer::timeout, m_canvas, &PreviewCanvas::refresh);
     connect(m_canvas, &PreviewCanvas::refreshed, this, &PreviewWindow::showStatus);
     if (source)
-        connect(source, &TMemo::changed, this, &PreviewWindow::textChanged);
+        connect(source, &ResultList::changed, this, &PreviewWindow::textChanged);
     connect(m_save, &QPushButton::clicked, this, &PreviewWindow::saveImageClick);
     connect(m_place, &QPushButton::clicked, this,
             [this] { ErrorBox::run(this, [this] { place(); }); });
@@ -126,7 +125,7 @@ PreviewWindow::PreviewWindow(TMemo* source, QWidget* parent)
     connect(m_settings->closed, &QCheckBox::toggled, m_canvas, &PreviewCanvas::setPathClosed);
     connect(m_worker, &GhostWorker::finished, this, &PreviewWindow::ghostArrived);
     if (source)
-        connect(source, &TMemo::changed, this, [this] {
+        connect(source, &ResultList::changed, this, [this] {
             if (!m_placing)
                 offerPlace();
         });
@@ -422,12 +421,10 @@ void PreviewWindow::place()
         throw vondrel::CommandError("The shape has too few points to place objects");
     if (!m_source)
         return;
-    const std::string_view held = m_source->utf8View();
-    const std::size_t lineBreak = !held.empty() && !held.ends_with('\n') ? 2 : 0;
-    vondrel::checkResultListRoom(held.size() + lineBreak, lines.size());
+    // A list that refuses the lines raises, and Place must still follow its later changes.
     m_placing = true;
+    const QScopeGuard placed([this] { m_placing = false; });
     m_source->appendLines(std::move(lines));
-    m_placing = false;
     // The same objects once more would stand on the first: wait for a change.
     m_place->setEnabled(false);
 }

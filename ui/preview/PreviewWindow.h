@@ -29,14 +29,13 @@ class QLabel;
 class QPushButton;
 class QToolBar;
 class ShapeSettings;
-class TMemo;
 struct GhostJob;
 struct GhostResult;
 
 class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewWindow(TMemo* source, QWidget* parent = nullptr);
+    explicit PreviewWindow(ResultList* source, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     PreviewCanvas* canvas() const { return m_canvas; }
@@ -94,7 +93,7 @@ private:
     /// The kind of shape the tool draws: what a point added from the table starts.
     vondrel::ShapeKind kindForTool() const;
 
-    QPointer<TMemo> m_source;
+    QPointer<ResultList> m_source;
     DrawnShape* m_shape;
     PreviewCanvas* m_canvas;
     ShapeSettings* m_settings;
