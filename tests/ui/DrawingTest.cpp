@@ -45,7 +45,7 @@ private:
 
     const vondrel::ShapeState& state() const { return preview->shape()->state(); }
 
-    void useTool(PreviewTool tool) { preview->toolAction(tool)->trigger(); }
+    void useTool(vondrel::Tool tool) { preview->toolAction(tool)->trigger(); }
 
     /// A pixel of the plot at a share of its width and height, from its top left.
     QPoint spot(double across, double down) const
@@ -77,7 +77,7 @@ private:
     /// Three points of a path with the mouse, the last one a double click that finishes it.
     std::vector<Point> drawPath()
     {
-        useTool(PreviewTool::path);
+        useTool(vondrel::Tool::path);
         const std::vector<QPoint> spots{spot(0.1, 0.8), spot(0.5, 0.2), spot(0.9, 0.7)};
         std::vector<Point> expected;
         for (const QPoint& at : spots)
@@ -156,8 +156,8 @@ private slots:
     void toolsAndPanelsAreNamed()
     {
         QStringList texts;
-        for (const PreviewTool tool :
-             {PreviewTool::select, PreviewTool::path, PreviewTool::area, PreviewTool::hole}) {
+        for (const vondrel::Tool tool :
+             {vondrel::Tool::select, vondrel::Tool::path, vondrel::Tool::area, vondrel::Tool::hole}) {
             QAction* action = preview->toolAction(tool);
             QVERIFY(action->isCheckable());
             texts << action->text();
@@ -169,10 +169,10 @@ private slots:
             QVERIFY(button->focusPolicy() & Qt::TabFocus);
         }
         QCOMPARE(texts, QStringList({"Select", "Path", "Area", "Hole"}));
-        QVERIFY(preview->toolAction(PreviewTool::select)->isChecked());
-        useTool(PreviewTool::area);
-        QVERIFY(!preview->toolAction(PreviewTool::select)->isChecked());
-        QCOMPARE(canvas->tool(), PreviewTool::area);
+        QVERIFY(preview->toolAction(vondrel::Tool::select)->isChecked());
+        useTool(vondrel::Tool::area);
+        QVERIFY(!preview->toolAction(vondrel::Tool::select)->isChecked());
+        QCOMPARE(canvas->tool(), vondrel::Tool::area);
 
         QTableView* table = preview->points()->view();
         QCOMPARE(QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name),
@@ -302,7 +302,7 @@ private slots:
     void selectToolMovesInsertsAndRemovesPoints()
     {
         const std::vector<Point> drawn = drawPath();
-        useTool(PreviewTool::select);
+        useTool(vondrel::Tool::select);
         QUndoStack* undo = preview->shape()->undoStack();
         const int steps = undo->count();
 
@@ -349,12 +349,12 @@ private slots:
     void areaWithAHoleAndTheKeys()
     {
         // The hole tool needs an area first.
-        useTool(PreviewTool::hole);
+        useTool(vondrel::Tool::hole);
         click(spot(0.5, 0.5));
         QCOMPARE(errors, QStringList({"Draw the area's outline first."}));
         errors.clear();
 
-        useTool(PreviewTool::area);
+        useTool(vondrel::Tool::area);
         for (const QPoint& at : {spot(0.1, 0.1), spot(0.9, 0.1), spot(0.9, 0.9)})
             click(at);
         click(spot(0.1, 0.9));
@@ -363,7 +363,7 @@ private slots:
         QCOMPARE(state().kind, ShapeKind::area);
         QVERIFY(!state().drawing);
 
-        useTool(PreviewTool::hole);
+        useTool(vondrel::Tool::hole);
         for (const QPoint& at : {spot(0.4, 0.4), spot(0.6, 0.4)})
             click(at);
         // Esc drops the hole being drawn, not the area, nor the window.
@@ -467,7 +467,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        useTool(PreviewTool::area);
+        useTool(vondrel::Tool::area);
         for (const QPoint& at : {spot(0.1, 0.1), spot(0.9, 0.1), spot(0.5, 0.9)})
             click(at);
         QTest::keyClick(canvas, Qt::Key_Return);
@@ -482,7 +482,7 @@ private slots:
         QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(preview->shape()->undoStack()->count(), steps); // nothing left to clear
         // The file says what it holds, whatever tool is in hand when it is opened.
-        useTool(PreviewTool::path);
+        useTool(vondrel::Tool::path);
         preview->openPoints(points);
         QCOMPARE(state().rings, drawn);
         QCOMPARE(state().kind, ShapeKind::area);
@@ -490,14 +490,14 @@ private slots:
         // A closed path comes back closed, an open one open, with the Area tool in hand.
         QCheckBox* closed = preview->settings()->closed;
         for (const bool wasClosed : {true, false}) {
-            useTool(PreviewTool::path);
+            useTool(vondrel::Tool::path);
             click(spot(0.2, 0.2));
             doubleClick(spot(0.8, 0.3));
             closed->setChecked(wasClosed);
             const std::vector<vondrel::Ring> path = state().rings;
             preview->savePoints(points);
             closed->setChecked(!wasClosed);
-            useTool(PreviewTool::area);
+            useTool(vondrel::Tool::area);
             preview->openPoints(points);
             QCOMPARE(state().kind, ShapeKind::path);
             QCOMPARE(state().rings, path);
@@ -602,16 +602,26 @@ private slots:
         QCOMPARE(focus, canvas);
         // The tools the bar shows, in its order: where the window is narrow, as with Windows'
         // wider fonts, the last ones wait behind the bar's extension button.
+        // The keep-out tools and the grid's controls come after the older ones, which keep
+        // their places.
         QStringList start;
+        QStringList late;
+        const QStringList lateNames{"Keep out", "Keep off", "Snap to grid", "GridStep"};
         QToolBar* tools = preview->findChild<QToolBar*>("PreviewTools");
         for (QAction* action : tools->actions()) {
-            const auto* tool = qobject_cast<QAbstractButton*>(tools->widgetForAction(action));
-            if (!action->isSeparator() && tool && tool->isVisible() && tool->isEnabled())
-                start << tool->text();
+            QWidget* widget = tools->widgetForAction(action);
+            const auto* tool = qobject_cast<QAbstractButton*>(widget);
+            const auto* field = qobject_cast<QLineEdit*>(widget);
+            if (action->isSeparator() || !(tool || field) || !widget->isVisible() ||
+                !widget->isEnabled())
+                continue;
+            const QString name = tool ? tool->text() : field->objectName();
+            (lateNames.contains(name) ? late : start) << name;
         }
         QVERIFY(start.size() >= 6);
         QCOMPARE(start.mid(0, 6),
                  QStringList({"Select", "Path", "Area", "Hole", "Clear shape", "Undo"}));
+        start << late;
         start << "Points"
               << "Add point"
               << "Remove point"
@@ -623,7 +633,7 @@ private slots:
 
         // Draw by keys: a tool, the hint, Enter and Space on focused buttons, Insert, Ctrl+Return.
         QTest::keyClick(canvas, Qt::Key_2, Qt::ControlModifier);
-        QCOMPARE(canvas->tool(), PreviewTool::path);
+        QCOMPARE(canvas->tool(), vondrel::Tool::path);
         QVERIFY2(info()->text().startsWith("Click to add points; double-click or Enter to finish"),
                  qPrintable(info()->text()));
         QPushButton* add = preview->points()->addButton();
