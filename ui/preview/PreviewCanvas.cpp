@@ -701,11 +701,8 @@ vondrel::Point PreviewCanvas::placeAt(QPointF at, Qt::KeyboardModifiers modifier
                 vondrel::nearestWithin(sceneAt(at), candidates, reach(kSnapReach)))
             return *near;
     }
-    if (const std::optional<double> step = snapStep()) {
-        const QPointF local = at - plotRect().topLeft();
-        const vondrel::WorldPoint world = m_mapping.toWorld({local.x(), local.y()});
-        return vondrel::snapToGrid({world.x, world.y}, *step);
-    }
+    if (const std::optional<double> step = snapStep())
+        return vondrel::snapToGrid(sceneAt(at), *step);
     return sceneAt(at);
 }
 

@@ -91,8 +91,8 @@ public:
     /// degenerate to draw any.
     std::optional<double> gridLineStep() const;
     /// Where a point placed at a point of the canvas lands, with the keys held: on a snap
-    /// candidate with Ctrl, else on the grid, else where sceneAt() puts it. `moving` is the
-    /// shape's point being dragged, which is no candidate of its own.
+    /// candidate with Ctrl, else the point sceneAt() gives, on the grid while snapping to it.
+    /// `moving` is the shape's point being dragged, which is no candidate of its own.
     vondrel::Point placeAt(QPointF at, Qt::KeyboardModifiers modifiers,
                            std::optional<vondrel::PointRef> moving) const;
 
