@@ -61,7 +61,7 @@ private:
     double m_longest = 0;
 };
 
-void drawShape(DrawnShape* shape, vondrel::DrawTool tool, const std::vector<Point>& points)
+void drawShape(DrawnShape* shape, vondrel::Tool tool, const std::vector<Point>& points)
 {
     shape->apply(vondrel::clearShape(shape->state()));
     for (const Point& point : points)
@@ -136,7 +136,7 @@ int main(int argc, char* argv[])
 
     // A path 10,000 long with an object at every unit.
     settings->interval->setText("1");
-    drawShape(shape, vondrel::DrawTool::path, {{0, 0}, {5000, 0}, {5000, 5000}});
+    drawShape(shape, vondrel::Tool::path, {{0, 0}, {5000, 0}, {5000, 5000}});
     preview->canvas()->fitView();
     report("path, dragging its end", drag(preview, {0, 2}, {0, 3}, 41));
 
@@ -144,7 +144,7 @@ int main(int argc, char* argv[])
     // about 106,000 it holds.
     settings->minDistance->setText("23.5");
     settings->count->setText("100000");
-    drawShape(shape, vondrel::DrawTool::area, {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}});
+    drawShape(shape, vondrel::Tool::area, {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}});
     preview->canvas()->fitView();
     report("area, dragging a corner", drag(preview, {0, 2}, {15, 10}, 21));
 

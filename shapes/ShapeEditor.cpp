@@ -95,20 +95,39 @@ ShapeEdit merge(const ShapeEdit& earlier, const ShapeEdit& later)
             later.moved};
 }
 
-ShapeEdit addPoint(const ShapeState& state, DrawTool tool, Point point)
+ShapeKind shapeKindOf(Tool tool)
 {
-    const bool drawingArea = state.kind == ShapeKind::area && state.drawing;
     switch (tool) {
-    case DrawTool::path:
-        if (state.kind == ShapeKind::path && state.drawing)
-            return edit("Add point", state, appended(state, point));
-        return edit("Add point", state, newShape(ShapeKind::path, point));
-    case DrawTool::area:
-        if (drawingArea && state.rings.size() == 1)
-            return edit("Add point", state, appended(state, point));
-        return edit("Add point", state, newShape(ShapeKind::area, point));
-    case DrawTool::hole:
-        if (drawingArea && state.rings.size() > 1)
+    case Tool::select:
+        return ShapeKind::none;
+    case Tool::path:
+    case Tool::keepOff:
+        return ShapeKind::path;
+    case Tool::area:
+    case Tool::hole:
+    case Tool::keepOut:
+        return ShapeKind::area;
+    }
+    throw std::invalid_argument("Unknown tool");
+}
+
+bool startsShape(const ShapeState& state, Tool tool)
+{
+    if (tool == Tool::select || tool == Tool::hole)
+        return false;
+    const ShapeKind kind = shapeKindOf(tool);
+    if (state.kind != kind || !state.drawing)
+        return true;
+    // An area grows only while its outline is drawn, not while a hole is.
+    return kind == ShapeKind::area && state.rings.size() != 1;
+}
+
+ShapeEdit addPoint(const ShapeState& state, Tool tool, Point point)
+{
+    if (tool == Tool::select)
+        throw std::invalid_argument("The select tool adds no point");
+    if (tool == Tool::hole) {
+        if (state.kind == ShapeKind::area && state.drawing && state.rings.size() > 1)
             return edit("Add point", state, appended(state, point));
         if (state.kind == ShapeKind::area && !state.drawing) {
             ShapeState after = state;
@@ -118,7 +137,9 @@ ShapeEdit addPoint(const ShapeState& state, DrawTool tool, Point point)
         }
         throw ShapeError("Draw the area's outline first");
     }
-    throw std::invalid_argument("Unknown drawing tool");
+    if (startsShape(state, tool))
+        return edit("Add point", state, newShape(shapeKindOf(tool), point));
+    return edit("Add point", state, appended(state, point));
 }
 
 std::optional<ShapeEdit> finishShape(const ShapeState& state)

@@ -7,8 +7,9 @@
 // Drawing: with the path tool each point goes on the path being drawn, a point when none is
 // being drawn starting a new path in place of the shape; the area tool does the same for an
 // area's outline; the hole tool adds to the hole being drawn, or starts one in an area whose
-// outline is finished. Finishing needs 2 points of a path, 3 of a ring; dropping takes away the
-// ring being drawn (a hole alone, else the whole shape).
+// outline is finished. A keep-out area is drawn as an area, a keep-off path as a path: what
+// they keep clear of is the plan's business, not the drawing's. Finishing needs 2 points of a path,
+// 3 of a ring; dropping takes away the ring being drawn (a hole alone, else the whole shape).
 //
 // A PointRef that names no point of the state raises std::out_of_range: the window passes only
 // points it took from the state, so such a one is a fault of the caller, not a refusal.
@@ -24,8 +25,12 @@ namespace vondrel {
 
 enum class ShapeKind { none, path, area };
 
-/// What a click on the drawing adds to.
-enum class DrawTool { path, area, hole };
+/// The tool in hand in the preview: select, or what a click on the drawing adds to.
+enum class Tool { select, path, area, hole, keepOut, keepOff };
+
+/// The kind of shape a tool draws: an area for the area, hole and keep-out tools, a path for the
+/// path and keep-off tools, none for select.
+ShapeKind shapeKindOf(Tool tool);
 
 /// A point of the shape: its ring (0 for the path or the outline, then the holes in order) and
 /// its place in that ring.
@@ -59,7 +64,11 @@ bool canMerge(const ShapeEdit& earlier, const ShapeEdit& later);
 /// earlier's state before, later's after.
 ShapeEdit merge(const ShapeEdit& earlier, const ShapeEdit& later);
 
-ShapeEdit addPoint(const ShapeState& state, DrawTool tool, Point point);
+/// Whether a point added with `tool` starts a new shape in place of the state's, rather than
+/// going on the ring being drawn or starting a hole. False for select and hole.
+bool startsShape(const ShapeState& state, Tool tool);
+/// Raises std::invalid_argument for the select tool, which adds no point.
+ShapeEdit addPoint(const ShapeState& state, Tool tool, Point point);
 /// Ends the ring being drawn; nullopt when none is.
 std::optional<ShapeEdit> finishShape(const ShapeState& state);
 /// Takes away the ring being drawn; nullopt when none is.

@@ -6,15 +6,15 @@
 
 namespace vondrel {
 
-std::string drawingHint(const ShapeState& state, std::optional<DrawTool> tool)
+std::string drawingHint(const ShapeState& state, Tool tool)
 {
     const bool area = state.kind == ShapeKind::area;
-    if (!tool) {
+    if (tool == Tool::select) {
         if (state.kind == ShapeKind::none)
             return "Choose Path or Area to draw";
         return "Drag a point to move it; click between two points to insert one";
     }
-    if (*tool == DrawTool::hole && !(area && (!state.drawing || state.rings.size() > 1)))
+    if (tool == Tool::hole && !(area && (!state.drawing || state.rings.size() > 1)))
         return "Draw the area's outline first";
     return "Click to add points; double-click or Enter to finish";
 }

@@ -5,15 +5,14 @@
 
 #include "shapes/ShapeEditor.h"
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace vondrel {
 
-/// The next step with `tool` (nullopt: the select tool) on the shape as it stands.
-std::string drawingHint(const ShapeState& state, std::optional<DrawTool> tool);
+/// The next step with `tool` on the shape as it stands.
+std::string drawingHint(const ShapeState& state, Tool tool);
 
 /// "Length 141.42" of a path of 2 points or more (back to its first point when `pathClosed`),
 /// "Size 2500.00" of an area whose outline has 3 points or more, its holes of 3 points or more

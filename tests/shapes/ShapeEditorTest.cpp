@@ -6,13 +6,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vondrel {
 namespace {
 
 /// The state after each edit, as the window's undo stack would set it.
-ShapeState drawn(DrawTool tool, const std::vector<Point>& points, ShapeState state = {})
+ShapeState drawn(Tool tool, const std::vector<Point>& points, ShapeState state = {})
 {
     for (const Point& point : points)
         state = addPoint(state, tool, point).after;
@@ -27,13 +28,13 @@ ShapeState finished(ShapeState state)
 /// A finished square area 0..10 with a finished square hole 2..4.
 ShapeState areaWithHole()
 {
-    ShapeState area = finished(drawn(DrawTool::area, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
-    return finished(drawn(DrawTool::hole, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}, area));
+    ShapeState area = finished(drawn(Tool::area, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    return finished(drawn(Tool::hole, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}, area));
 }
 
 TEST(ShapeEditor, DrawingAddsToTheRingBeingDrawnOrStartsAnew)
 {
-    const ShapeState path = drawn(DrawTool::path, {{0, 0}, {5, 0}});
+    const ShapeState path = drawn(Tool::path, {{0, 0}, {5, 0}});
     EXPECT_EQ(path.kind, ShapeKind::path);
     EXPECT_EQ(path.rings, (std::vector<Ring>{{{0, 0}, {5, 0}}}));
     EXPECT_TRUE(path.drawing);
@@ -42,32 +43,41 @@ TEST(ShapeEditor, DrawingAddsToTheRingBeingDrawnOrStartsAnew)
     struct Case {
         const char* what;
         ShapeState before;
-        DrawTool tool;
+        Tool tool;
         ShapeState after;
+        bool starts; ///< a new shape in place of the old
     };
     const ShapeState finishedPath = finished(path);
-    const ShapeState outline = drawn(DrawTool::area, {{0, 0}, {9, 0}, {9, 9}});
+    const ShapeState outline = drawn(Tool::area, {{0, 0}, {9, 0}, {9, 9}});
     const ShapeState area = finished(outline);
-    const ShapeState hole = drawn(DrawTool::hole, {{1, 1}}, area);
+    const ShapeState hole = drawn(Tool::hole, {{1, 1}}, area);
     const Point p{7, 7};
     // clang-format off
     const Case cases[] = {
-        {"a finished path is replaced", finishedPath, DrawTool::path,
-         {ShapeKind::path, {{p}}, true, PointRef{0, 0}}},
-        {"the area tool replaces a path", path, DrawTool::area,
-         {ShapeKind::area, {{p}}, true, PointRef{0, 0}}},
-        {"the path tool replaces an area", outline, DrawTool::path,
-         {ShapeKind::path, {{p}}, true, PointRef{0, 0}}},
-        {"the outline being drawn grows", outline, DrawTool::area,
-         {ShapeKind::area, {{{0, 0}, {9, 0}, {9, 9}, p}}, true, PointRef{0, 3}}},
-        {"a finished outline is replaced", area, DrawTool::area,
-         {ShapeKind::area, {{p}}, true, PointRef{0, 0}}},
-        {"the area tool replaces an area drawing a hole", hole, DrawTool::area,
-         {ShapeKind::area, {{p}}, true, PointRef{0, 0}}},
-        {"a hole starts in a finished area", area, DrawTool::hole,
-         {ShapeKind::area, {area.rings[0], {p}}, true, PointRef{1, 0}}},
-        {"the hole being drawn grows", hole, DrawTool::hole,
-         {ShapeKind::area, {area.rings[0], {{1, 1}, p}}, true, PointRef{1, 1}}},
+        {"a finished path is replaced", finishedPath, Tool::path,
+         {ShapeKind::path, {{p}}, true, PointRef{0, 0}}, true},
+        {"the area tool replaces a path", path, Tool::area,
+         {ShapeKind::area, {{p}}, true, PointRef{0, 0}}, true},
+        {"the path tool replaces an area", outline, Tool::path,
+         {ShapeKind::path, {{p}}, true, PointRef{0, 0}}, true},
+        {"the outline being drawn grows", outline, Tool::area,
+         {ShapeKind::area, {{{0, 0}, {9, 0}, {9, 9}, p}}, true, PointRef{0, 3}}, false},
+        {"a finished outline is replaced", area, Tool::area,
+         {ShapeKind::area, {{p}}, true, PointRef{0, 0}}, true},
+        {"the area tool replaces an area drawing a hole", hole, Tool::area,
+         {ShapeKind::area, {{p}}, true, PointRef{0, 0}}, true},
+        {"a hole starts in a finished area", area, Tool::hole,
+         {ShapeKind::area, {area.rings[0], {p}}, true, PointRef{1, 0}}, false},
+        {"the hole being drawn grows", hole, Tool::hole,
+         {ShapeKind::area, {area.rings[0], {{1, 1}, p}}, true, PointRef{1, 1}}, false},
+        {"the keep-out tool starts an outline", finishedPath, Tool::keepOut,
+         {ShapeKind::area, {{p}}, true, PointRef{0, 0}}, true},
+        {"the keep-out tool goes on the outline being drawn", outline, Tool::keepOut,
+         {ShapeKind::area, {{{0, 0}, {9, 0}, {9, 9}, p}}, true, PointRef{0, 3}}, false},
+        {"the keep-off tool starts a path", area, Tool::keepOff,
+         {ShapeKind::path, {{p}}, true, PointRef{0, 0}}, true},
+        {"the keep-off tool goes on the path being drawn", path, Tool::keepOff,
+         {ShapeKind::path, {{{0, 0}, {5, 0}, p}}, true, PointRef{0, 2}}, false},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -77,12 +87,27 @@ TEST(ShapeEditor, DrawingAddsToTheRingBeingDrawnOrStartsAnew)
         EXPECT_EQ(edit.before, c.before);
         EXPECT_EQ(edit.after, c.after);
         EXPECT_FALSE(edit.moved);
+        EXPECT_EQ(startsShape(c.before, c.tool), c.starts);
     }
 
     for (const ShapeState& state : {ShapeState{}, path, finishedPath, outline}) {
-        EXPECT_THROW_MSG(addPoint(state, DrawTool::hole, p), ShapeError,
+        EXPECT_THROW_MSG(addPoint(state, Tool::hole, p), ShapeError,
                          "Draw the area's outline first");
+        EXPECT_FALSE(startsShape(state, Tool::hole));
+        EXPECT_FALSE(startsShape(state, Tool::select));
     }
+    EXPECT_THROW(addPoint(path, Tool::select, p), std::invalid_argument);
+}
+
+TEST(ShapeEditor, EachToolDrawsItsKindOfShape)
+{
+    const std::pair<Tool, ShapeKind> cases[] = {
+        {Tool::select, ShapeKind::none},  {Tool::path, ShapeKind::path},
+        {Tool::area, ShapeKind::area},    {Tool::hole, ShapeKind::area},
+        {Tool::keepOut, ShapeKind::area}, {Tool::keepOff, ShapeKind::path},
+    };
+    for (const auto& [tool, kind] : cases)
+        EXPECT_EQ(shapeKindOf(tool), kind) << static_cast<int>(tool);
 }
 
 TEST(ShapeEditor, FinishAndDropTheRingBeingDrawn)
@@ -94,10 +119,10 @@ TEST(ShapeEditor, FinishAndDropTheRingBeingDrawn)
         std::string dropText;
         ShapeState dropped;
     };
-    const ShapeState path = drawn(DrawTool::path, {{0, 0}, {5, 0}});
-    const ShapeState outline = drawn(DrawTool::area, {{0, 0}, {9, 0}, {9, 9}});
+    const ShapeState path = drawn(Tool::path, {{0, 0}, {5, 0}});
+    const ShapeState outline = drawn(Tool::area, {{0, 0}, {9, 0}, {9, 9}});
     const ShapeState area = finished(outline);
-    const ShapeState hole = drawn(DrawTool::hole, {{1, 1}, {2, 1}, {2, 2}}, area);
+    const ShapeState hole = drawn(Tool::hole, {{1, 1}, {2, 1}, {2, 2}}, area);
     ShapeState areaUnselected = area;
     areaUnselected.selected.reset();
     const Case cases[] = {
@@ -128,11 +153,11 @@ TEST(ShapeEditor, FinishAndDropTheRingBeingDrawn)
         EXPECT_FALSE(dropDrawing(idle));
     }
 
-    EXPECT_THROW_MSG(finishShape(drawn(DrawTool::path, {{0, 0}})), ShapeError,
+    EXPECT_THROW_MSG(finishShape(drawn(Tool::path, {{0, 0}})), ShapeError,
                      "A path needs at least 2 points");
-    EXPECT_THROW_MSG(finishShape(drawn(DrawTool::area, {{0, 0}, {1, 0}})), ShapeError,
+    EXPECT_THROW_MSG(finishShape(drawn(Tool::area, {{0, 0}, {1, 0}})), ShapeError,
                      "An outline needs at least 3 points");
-    EXPECT_THROW_MSG(finishShape(drawn(DrawTool::hole, {{1, 1}, {2, 1}}, area)), ShapeError,
+    EXPECT_THROW_MSG(finishShape(drawn(Tool::hole, {{1, 1}, {2, 1}}, area)), ShapeError,
                      "A hole needs at least 3 points");
 }
 
@@ -228,7 +253,7 @@ TEST(ShapeEditor, RemovingTheLastPointOfARing)
 {
     // Three holes, the middle one of a single point.
     ShapeState shape = areaWithHole();
-    shape = finished(drawn(DrawTool::hole, {{6, 6}, {7, 6}, {7, 7}}, shape));
+    shape = finished(drawn(Tool::hole, {{6, 6}, {7, 6}, {7, 7}}, shape));
     shape.rings.insert(shape.rings.begin() + 2, Ring{{8, 8}});
 
     shape.selected = PointRef{3, 1};
@@ -243,7 +268,7 @@ TEST(ShapeEditor, RemovingTheLastPointOfARing)
 
     // A hole being drawn that loses its only point is no longer drawn.
     const ShapeState drawing =
-        drawn(DrawTool::hole, {{1, 1}}, finished(drawn(DrawTool::area, {{0, 0}, {9, 0}, {9, 9}})));
+        drawn(Tool::hole, {{1, 1}}, finished(drawn(Tool::area, {{0, 0}, {9, 0}, {9, 9}})));
     edit = removePoint(drawing, {1, 0});
     EXPECT_EQ(edit.after.rings.size(), 1u);
     EXPECT_FALSE(edit.after.drawing);
@@ -253,7 +278,7 @@ TEST(ShapeEditor, RemovingTheLastPointOfARing)
     ShapeState lone = areaWithHole();
     lone.rings[0] = {{0, 0}};
     EXPECT_EQ(removePoint(lone, {0, 0}).after, ShapeState{});
-    EXPECT_EQ(removePoint(drawn(DrawTool::path, {{3, 3}}), {0, 0}).after, ShapeState{});
+    EXPECT_EQ(removePoint(drawn(Tool::path, {{3, 3}}), {0, 0}).after, ShapeState{});
 }
 
 TEST(ShapeEditor, ClearAndPointsInOrder)
@@ -287,7 +312,7 @@ TEST(ShapeEditor, ReplaceShapeTakesTheRingsOfAPointsFile)
          {Case{one, ShapeKind::none, ShapeKind::path}, Case{one, ShapeKind::path, ShapeKind::path},
           Case{one, ShapeKind::area, ShapeKind::area},
           Case{two, ShapeKind::path, ShapeKind::area}}) {
-        const ShapeState before = drawn(DrawTool::path, {{7, 7}});
+        const ShapeState before = drawn(Tool::path, {{7, 7}});
         const ShapeEdit open = replaceShape(before, c.rings, c.kind);
         EXPECT_EQ(open.before, before);
         EXPECT_EQ(open.after.kind, c.expected);
@@ -320,11 +345,11 @@ TEST(ShapeEditor, UndoRestoresAndMovesOfOnePointMerge)
         state = edit.after;
         history.push_back(std::move(edit));
     };
-    apply(addPoint(state, DrawTool::area, {0, 0}));
-    apply(addPoint(state, DrawTool::area, {10, 0}));
-    apply(addPoint(state, DrawTool::area, {10, 10}));
+    apply(addPoint(state, Tool::area, {0, 0}));
+    apply(addPoint(state, Tool::area, {10, 0}));
+    apply(addPoint(state, Tool::area, {10, 10}));
     apply(*finishShape(state));
-    apply(addPoint(state, DrawTool::hole, {2, 2}));
+    apply(addPoint(state, Tool::hole, {2, 2}));
     apply(*dropDrawing(state));
     apply(removePoint(state, {0, 1}));
     apply(*clearShape(state));
@@ -395,11 +420,11 @@ TEST(ShapeEditor, PointNear)
 
 TEST(ShapeEditor, SegmentNear)
 {
-    const ShapeState openPath = finished(drawn(DrawTool::path, {{0, 0}, {10, 0}, {10, 10}}));
+    const ShapeState openPath = finished(drawn(Tool::path, {{0, 0}, {10, 0}, {10, 10}}));
     const ShapeState area = areaWithHole();
     const ShapeState drawingHole =
-        drawn(DrawTool::hole, {{2, 2}, {4, 2}, {4, 4}},
-              finished(drawn(DrawTool::area, {{0, 0}, {10, 0}, {10, 10}, {0, 10}})));
+        drawn(Tool::hole, {{2, 2}, {4, 2}, {4, 4}},
+              finished(drawn(Tool::area, {{0, 0}, {10, 0}, {10, 10}, {0, 10}})));
     struct Case {
         const char* what;
         const ShapeState& shape;
@@ -430,7 +455,7 @@ TEST(ShapeEditor, SegmentNear)
             EXPECT_EQ(hit->at, c.hit->at);
         }
     }
-    EXPECT_FALSE(segmentNear(drawn(DrawTool::path, {{0, 0}}), {0, 0}, 5, true))
+    EXPECT_FALSE(segmentNear(drawn(Tool::path, {{0, 0}}), {0, 0}, 5, true))
         << "a ring of one point has no segment";
 }
 

@@ -49,15 +49,17 @@ TEST(ShapeMeasure, LengthOfAPathAndSizeOfAnAreaLessItsHoles)
 TEST(ShapeStatus, HintsAndTheEmptyNamesNote)
 {
     const std::string draw = "Click to add points; double-click or Enter to finish";
-    EXPECT_EQ(drawingHint({}, DrawTool::path), draw);
-    EXPECT_EQ(drawingHint(shape(ShapeKind::path, {{{0, 0}}}, true), DrawTool::path), draw);
-    EXPECT_EQ(drawingHint({}, DrawTool::area), draw);
-    EXPECT_EQ(drawingHint({}, DrawTool::hole), "Draw the area's outline first");
-    EXPECT_EQ(drawingHint(shape(ShapeKind::area, {{{0, 0}}}, true), DrawTool::hole),
+    EXPECT_EQ(drawingHint({}, Tool::path), draw);
+    EXPECT_EQ(drawingHint(shape(ShapeKind::path, {{{0, 0}}}, true), Tool::path), draw);
+    EXPECT_EQ(drawingHint({}, Tool::area), draw);
+    EXPECT_EQ(drawingHint({}, Tool::keepOut), draw);
+    EXPECT_EQ(drawingHint(shape(ShapeKind::path, {{{0, 0}}}, true), Tool::keepOff), draw);
+    EXPECT_EQ(drawingHint({}, Tool::hole), "Draw the area's outline first");
+    EXPECT_EQ(drawingHint(shape(ShapeKind::area, {{{0, 0}}}, true), Tool::hole),
               "Draw the area's outline first");
-    EXPECT_EQ(drawingHint(shape(ShapeKind::area, {kSquare}), DrawTool::hole), draw);
-    EXPECT_EQ(drawingHint({}, std::nullopt), "Choose Path or Area to draw");
-    EXPECT_EQ(drawingHint(shape(ShapeKind::area, {kSquare}), std::nullopt),
+    EXPECT_EQ(drawingHint(shape(ShapeKind::area, {kSquare}), Tool::hole), draw);
+    EXPECT_EQ(drawingHint({}, Tool::select), "Choose Path or Area to draw");
+    EXPECT_EQ(drawingHint(shape(ShapeKind::area, {kSquare}), Tool::select),
               "Drag a point to move it; click between two points to insert one");
 
     EXPECT_EQ(namesNote({}), "The objects list is empty: every line ends in an empty name.");

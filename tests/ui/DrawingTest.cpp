@@ -3,6 +3,7 @@
 // background scene.
 #include "objects/ObjectsListCommands.h"
 #include "shapes/ShapeTexts.h"
+#include "shapes/Snapping.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/Unit1.h"
@@ -29,11 +30,21 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using vondrel::Point;
 using vondrel::PointRef;
 using vondrel::ShapeKind;
+
+namespace {
+Point shifted(Point point, double dx, double dy)
+{
+    return {point.x + dx, point.y + dy};
+}
+} // namespace
 
 class DrawingTest : public QObject {
     Q_OBJECT
@@ -45,7 +56,7 @@ private:
 
     const vondrel::ShapeState& state() const { return preview->shape()->state(); }
 
-    void useTool(PreviewTool tool) { preview->toolAction(tool)->trigger(); }
+    void useTool(vondrel::Tool tool) { preview->toolAction(tool)->trigger(); }
 
     /// A pixel of the plot at a share of its width and height, from its top left.
     QPoint spot(double across, double down) const
@@ -55,14 +66,31 @@ private:
                 plot.top() + static_cast<int>(plot.height() * down)};
     }
 
-    void press(QPoint at) { QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at); }
-    void release(QPoint at) { QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at); }
-    void click(QPoint at) { QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at); }
-    void moveHeld(QPoint at)
+    void press(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QTest::mousePress(canvas, Qt::LeftButton, keys, at);
+    }
+    void release(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QTest::mouseRelease(canvas, Qt::LeftButton, keys, at);
+    }
+    void click(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QTest::mouseClick(canvas, Qt::LeftButton, keys, at);
+    }
+    void moveHeld(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+                         Qt::LeftButton, keys);
         QApplication::sendEvent(canvas, &move);
+    }
+    /// A handle dragged to `to` in a few moves, the keys held throughout.
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        press(from, keys);
+        for (int i = 1; i <= 4; ++i)
+            moveHeld(from + (to - from) * i / 4, keys);
+        release(to, keys);
     }
     /// As a real double click arrives: a click, then the second press as a double click.
     void doubleClick(QPoint at)
@@ -77,7 +105,7 @@ private:
     /// Three points of a path with the mouse, the last one a double click that finishes it.
     std::vector<Point> drawPath()
     {
-        useTool(PreviewTool::path);
+        useTool(vondrel::Tool::path);
         const std::vector<QPoint> spots{spot(0.1, 0.8), spot(0.5, 0.2), spot(0.9, 0.7)};
         std::vector<Point> expected;
         for (const QPoint& at : spots)
@@ -156,8 +184,8 @@ private slots:
     void toolsAndPanelsAreNamed()
     {
         QStringList texts;
-        for (const PreviewTool tool :
-             {PreviewTool::select, PreviewTool::path, PreviewTool::area, PreviewTool::hole}) {
+        for (const vondrel::Tool tool : {vondrel::Tool::select, vondrel::Tool::path,
+                                         vondrel::Tool::area, vondrel::Tool::hole}) {
             QAction* action = preview->toolAction(tool);
             QVERIFY(action->isCheckable());
             texts << action->text();
@@ -169,10 +197,10 @@ private slots:
             QVERIFY(button->focusPolicy() & Qt::TabFocus);
         }
         QCOMPARE(texts, QStringList({"Select", "Path", "Area", "Hole"}));
-        QVERIFY(preview->toolAction(PreviewTool::select)->isChecked());
-        useTool(PreviewTool::area);
-        QVERIFY(!preview->toolAction(PreviewTool::select)->isChecked());
-        QCOMPARE(canvas->tool(), PreviewTool::area);
+        QVERIFY(preview->toolAction(vondrel::Tool::select)->isChecked());
+        useTool(vondrel::Tool::area);
+        QVERIFY(!preview->toolAction(vondrel::Tool::select)->isChecked());
+        QCOMPARE(canvas->tool(), vondrel::Tool::area);
 
         QTableView* table = preview->points()->view();
         QCOMPARE(QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name),
@@ -302,7 +330,7 @@ private slots:
     void selectToolMovesInsertsAndRemovesPoints()
     {
         const std::vector<Point> drawn = drawPath();
-        useTool(PreviewTool::select);
+        useTool(vondrel::Tool::select);
         QUndoStack* undo = preview->shape()->undoStack();
         const int steps = undo->count();
 
@@ -349,12 +377,12 @@ private slots:
     void areaWithAHoleAndTheKeys()
     {
         // The hole tool needs an area first.
-        useTool(PreviewTool::hole);
+        useTool(vondrel::Tool::hole);
         click(spot(0.5, 0.5));
         QCOMPARE(errors, QStringList({"Draw the area's outline first."}));
         errors.clear();
 
-        useTool(PreviewTool::area);
+        useTool(vondrel::Tool::area);
         for (const QPoint& at : {spot(0.1, 0.1), spot(0.9, 0.1), spot(0.9, 0.9)})
             click(at);
         click(spot(0.1, 0.9));
@@ -363,7 +391,7 @@ private slots:
         QCOMPARE(state().kind, ShapeKind::area);
         QVERIFY(!state().drawing);
 
-        useTool(PreviewTool::hole);
+        useTool(vondrel::Tool::hole);
         for (const QPoint& at : {spot(0.4, 0.4), spot(0.6, 0.4)})
             click(at);
         // Esc drops the hole being drawn, not the area, nor the window.
@@ -467,7 +495,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        useTool(PreviewTool::area);
+        useTool(vondrel::Tool::area);
         for (const QPoint& at : {spot(0.1, 0.1), spot(0.9, 0.1), spot(0.5, 0.9)})
             click(at);
         QTest::keyClick(canvas, Qt::Key_Return);
@@ -482,7 +510,7 @@ private slots:
         QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(preview->shape()->undoStack()->count(), steps); // nothing left to clear
         // The file says what it holds, whatever tool is in hand when it is opened.
-        useTool(PreviewTool::path);
+        useTool(vondrel::Tool::path);
         preview->openPoints(points);
         QCOMPARE(state().rings, drawn);
         QCOMPARE(state().kind, ShapeKind::area);
@@ -490,14 +518,14 @@ private slots:
         // A closed path comes back closed, an open one open, with the Area tool in hand.
         QCheckBox* closed = preview->settings()->closed;
         for (const bool wasClosed : {true, false}) {
-            useTool(PreviewTool::path);
+            useTool(vondrel::Tool::path);
             click(spot(0.2, 0.2));
             doubleClick(spot(0.8, 0.3));
             closed->setChecked(wasClosed);
             const std::vector<vondrel::Ring> path = state().rings;
             preview->savePoints(points);
             closed->setChecked(!wasClosed);
-            useTool(PreviewTool::area);
+            useTool(vondrel::Tool::area);
             preview->openPoints(points);
             QCOMPARE(state().kind, ShapeKind::path);
             QCOMPARE(state().rings, path);
@@ -602,16 +630,26 @@ private slots:
         QCOMPARE(focus, canvas);
         // The tools the bar shows, in its order: where the window is narrow, as with Windows'
         // wider fonts, the last ones wait behind the bar's extension button.
+        // The keep-out tools and the grid's controls come after the older ones, which keep
+        // their places.
         QStringList start;
+        QStringList late;
+        const QStringList lateNames{"Keep out", "Keep off", "Snap to grid", "GridStep"};
         QToolBar* tools = preview->findChild<QToolBar*>("PreviewTools");
         for (QAction* action : tools->actions()) {
-            const auto* tool = qobject_cast<QAbstractButton*>(tools->widgetForAction(action));
-            if (!action->isSeparator() && tool && tool->isVisible() && tool->isEnabled())
-                start << tool->text();
+            QWidget* widget = tools->widgetForAction(action);
+            const auto* tool = qobject_cast<QAbstractButton*>(widget);
+            const auto* field = qobject_cast<QLineEdit*>(widget);
+            if (action->isSeparator() || !(tool || field) || !widget->isVisible() ||
+                !widget->isEnabled())
+                continue;
+            const QString name = tool ? tool->text() : field->objectName();
+            (lateNames.contains(name) ? late : start) << name;
         }
         QVERIFY(start.size() >= 6);
         QCOMPARE(start.mid(0, 6),
                  QStringList({"Select", "Path", "Area", "Hole", "Clear shape", "Undo"}));
+        start << late;
         start << "Points"
               << "Add point"
               << "Remove point"
@@ -623,7 +661,7 @@ private slots:
 
         // Draw by keys: a tool, the hint, Enter and Space on focused buttons, Insert, Ctrl+Return.
         QTest::keyClick(canvas, Qt::Key_2, Qt::ControlModifier);
-        QCOMPARE(canvas->tool(), PreviewTool::path);
+        QCOMPARE(canvas->tool(), vondrel::Tool::path);
         QVERIFY2(info()->text().startsWith("Click to add points; double-click or Enter to finish"),
                  qPrintable(info()->text()));
         QPushButton* add = preview->points()->addButton();
@@ -650,6 +688,225 @@ private slots:
         preview->placeButton()->setFocus();
         pressKey(Qt::Key_Return);
         QCOMPARE(form->Memo1->text(), QString::fromStdString(expectedLines()));
+    }
+
+    void keepOutAndKeepOffTools()
+    {
+        const std::pair<vondrel::Tool, const char*> tools[] = {
+            {vondrel::Tool::keepOut, "ToolKeepOut"}, {vondrel::Tool::keepOff, "ToolKeepOff"}};
+        QStringList texts;
+        for (const auto& [tool, name] : tools) {
+            QAction* action = preview->toolAction(tool);
+            QCOMPARE(action->objectName(), QString(name));
+            QVERIFY(action->isCheckable());
+            texts << action->toolTip();
+        }
+        QCOMPARE(texts, QStringList({"Keep out (Ctrl+5)", "Keep off (Ctrl+6)"}));
+
+        // A keep-out area with a hole, drawn as an area is.
+        QTest::keyClick(canvas, Qt::Key_5, Qt::ControlModifier);
+        QCOMPARE(canvas->tool(), vondrel::Tool::keepOut);
+        QVERIFY(preview->toolAction(vondrel::Tool::keepOut)->isChecked());
+        const std::vector<QPoint> outline{spot(0.1, 0.1), spot(0.9, 0.1), spot(0.9, 0.9)};
+        for (const QPoint& at : outline)
+            click(at);
+        doubleClick(spot(0.1, 0.9));
+        QCOMPARE(state().kind, ShapeKind::area);
+        QVERIFY(!state().drawing);
+        QCOMPARE(state().rings.size(), std::size_t{1});
+        QCOMPARE(state().rings[0].size(), std::size_t{4});
+        QCOMPARE(state().rings[0][0], canvas->sceneAt(outline[0]));
+        useTool(vondrel::Tool::hole);
+        for (const QPoint& at : {spot(0.4, 0.4), spot(0.6, 0.4)})
+            click(at);
+        doubleClick(spot(0.5, 0.6));
+        QCOMPARE(state().rings.size(), std::size_t{2});
+
+        // A keep-off path, drawn as a path is, in place of it.
+        QTest::keyClick(canvas, Qt::Key_6, Qt::ControlModifier);
+        QCOMPARE(canvas->tool(), vondrel::Tool::keepOff);
+        QVERIFY2(info()->text().startsWith("Click to add points"), qPrintable(info()->text()));
+        click(spot(0.2, 0.5));
+        click(spot(0.5, 0.3));
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Return);
+        QCOMPARE(state().kind, ShapeKind::path);
+        QCOMPARE(state().rings, (std::vector<vondrel::Ring>{{canvas->sceneAt(spot(0.2, 0.5)),
+                                                             canvas->sceneAt(spot(0.5, 0.3))}}));
+        QVERIFY(!state().drawing);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void starterRunsOncePerNewShape()
+    {
+        std::vector<vondrel::Tool> started;
+        DrawnShape* shape = preview->shape();
+        // As a plan would, the starter puts a fresh shape in hand: the point goes on that.
+        canvas->setShapeStarter([&started, shape](vondrel::Tool tool) {
+            started.push_back(tool);
+            shape->apply(vondrel::clearShape(shape->state()));
+        });
+        useTool(vondrel::Tool::area);
+        for (const QPoint& at : {spot(0.1, 0.1), spot(0.9, 0.1), spot(0.9, 0.9)})
+            click(at);
+        doubleClick(spot(0.1, 0.9));
+        QCOMPARE(started, std::vector<vondrel::Tool>{vondrel::Tool::area});
+        useTool(vondrel::Tool::hole);
+        for (const QPoint& at : {spot(0.4, 0.4), spot(0.6, 0.4)})
+            click(at);
+        doubleClick(spot(0.5, 0.6));
+        QCOMPARE(started, std::vector<vondrel::Tool>{vondrel::Tool::area});
+        const vondrel::ShapeState area = state();
+
+        useTool(vondrel::Tool::keepOff);
+        click(spot(0.3, 0.3));
+        QCOMPARE(started,
+                 (std::vector<vondrel::Tool>{vondrel::Tool::area, vondrel::Tool::keepOff}));
+        QCOMPARE(state().kind, ShapeKind::path);
+        QCOMPARE(state().rings, (std::vector<vondrel::Ring>{{canvas->sceneAt(spot(0.3, 0.3))}}));
+        click(spot(0.6, 0.3));
+        QCOMPARE(started.size(), std::size_t{2});
+        // The point went on the starter's shape: its undo gives that, the next the area.
+        QUndoStack* undo = preview->shape()->undoStack();
+        undo->undo();
+        undo->undo();
+        QCOMPARE(state(), vondrel::ShapeState{});
+        undo->undo();
+        QCOMPARE(state(), area);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void ctrlSnapsToAPointWithinReach()
+    {
+        // The candidates a plan would give, and the shape's own points.
+        const QPoint target = spot(0.7, 0.6);
+        const Point candidate = shifted(canvas->sceneAt(target), 0.001, 0.001);
+        canvas->setSnapCandidates([candidate] { return std::vector<Point>{candidate}; });
+        useTool(vondrel::Tool::path);
+        const QPoint first = spot(0.2, 0.5);
+        click(first);
+        struct Case {
+            const char* what;
+            QPoint at;
+            Qt::KeyboardModifiers keys;
+            std::optional<Point> snapped; ///< else where the pointer is
+        };
+        const Case cases[] = {
+            {"a candidate within reach", target + QPoint(5, -3), Qt::ControlModifier, candidate},
+            {"without Ctrl", target + QPoint(5, -3), Qt::NoModifier, std::nullopt},
+            {"beyond reach", target + QPoint(0, 12), Qt::ControlModifier, std::nullopt},
+            {"the shape's own point", first + QPoint(0, 6), Qt::ControlModifier,
+             canvas->sceneAt(first)},
+        };
+        for (const Case& c : cases) {
+            click(c.at, c.keys);
+            QVERIFY2(state().rings[0].back() == c.snapped.value_or(canvas->sceneAt(c.at)), c.what);
+        }
+
+        // A dragged point: not onto where it was, onto a point within reach.
+        preview->shape()->apply(vondrel::clearShape(state()));
+        click(spot(0.2, 0.2));
+        doubleClick(spot(0.4, 0.9));
+        useTool(vondrel::Tool::select);
+        const std::size_t moved = 1;
+        const QPoint handle = canvas->positionOf(state().rings[0][moved]).toPoint();
+        drag(handle, handle + QPoint(6, 0), Qt::ControlModifier);
+        QCOMPARE(state().rings[0][moved], canvas->sceneAt(handle + QPoint(6, 0)));
+        drag(handle + QPoint(6, 0), target + QPoint(-4, 4), Qt::ControlModifier);
+        QCOMPARE(state().rings[0][moved], candidate);
+        const QPoint near = canvas->positionOf(candidate).toPoint();
+        drag(near, target + QPoint(0, 11), Qt::ControlModifier);
+        QCOMPARE(state().rings[0][moved], canvas->sceneAt(target + QPoint(0, 11)));
+
+        // By default a scene object is a candidate.
+        canvas->setSnapCandidates({});
+        QTemporaryDir folder;
+        const QString scene = folder.filePath("scene.txt");
+        QFile file(scene);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const Point written = shifted(canvas->sceneAt(spot(0.4, 0.2)), 0.003, 0);
+        file.write(QString("obj 3 %1 %2 0.01 0.00 0.0 0.0 0.0 house\r\n")
+                       .arg(written.x, 0, 'f', 3)
+                       .arg(written.y, 0, 'f', 3)
+                       .toUtf8());
+        file.close();
+        preview->openBackground(scene);
+        QCOMPARE(canvas->background().objects.size(), std::size_t{1});
+        const Point house{canvas->background().objects[0].x, canvas->background().objects[0].y};
+        const QPoint onHouse = canvas->positionOf(house).toPoint() + QPoint(3, 3);
+        drag(canvas->positionOf(state().rings[0][moved]).toPoint(), onHouse, Qt::ControlModifier);
+        QCOMPARE(state().rings[0][moved], house);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void snapToGridWithTheStepTypedOrDrawn()
+    {
+        QAction* snap = preview->findChild<QAction*>("SnapToGrid");
+        auto* step = preview->findChild<QLineEdit*>("GridStep");
+        QVERIFY(snap && step);
+        QVERIFY(snap->isCheckable());
+        QCOMPARE(QAccessible::queryAccessibleInterface(step)->text(QAccessible::Name),
+                 QString("Grid"));
+        const auto onGrid = [](Point p, double by) {
+            return std::remainder(p.x, by) == 0 && std::remainder(p.y, by) == 0;
+        };
+        const QPoint at = spot(0.33, 0.47);
+        const Point free = canvas->sceneAt(at);
+        QVERIFY(!onGrid(free, 5));
+        useTool(vondrel::Tool::path);
+
+        const QRect corner(canvas->plotRect().bottomLeft() - QPoint(0, 40), QSize(120, 40));
+        const QImage before = canvas->grab(corner).toImage();
+        step->setText("5");
+        snap->trigger();
+        QCOMPARE(canvas->snapStep(), std::optional(5.0));
+        QVERIFY(canvas->grab(corner).toImage() != before); // "Grid 5" in the corner
+        click(at);
+        QCOMPARE(state().rings[0].back(), vondrel::snapToGrid(free, 5));
+
+        // Empty: the grid drawn. Ctrl snapping to a point wins over the grid.
+        step->clear();
+        const std::optional<double> drawn = canvas->gridLineStep();
+        QVERIFY(drawn);
+        QCOMPARE(canvas->snapStep(), drawn);
+        click(spot(0.6, 0.47));
+        QVERIFY(onGrid(state().rings[0].back(), *drawn));
+        const Point candidate = shifted(free, 0.01, 0);
+        canvas->setSnapCandidates([candidate] { return std::vector<Point>{candidate}; });
+        click(at, Qt::ControlModifier);
+        QCOMPARE(state().rings[0].back(), candidate);
+
+        // A bad step is told, and snapping waits for a good one.
+        struct Bad {
+            const char* text;
+            const char* message;
+        };
+        for (const Bad& bad : {Bad{"0", "Grid: the step must be above 0"},
+                               Bad{"five", "Grid: 'five' is not a valid floating point value"}}) {
+            step->setText(bad.text);
+            QVERIFY2(info()->text().contains(bad.message), qPrintable(info()->text()));
+            QCOMPARE(canvas->snapStep(), std::nullopt);
+            click(at);
+            QCOMPARE(state().rings[0].back(), free);
+        }
+        step->setText("2.5");
+        QVERIFY2(!info()->text().contains("Grid:"), qPrintable(info()->text()));
+        doubleClick(at + QPoint(30, 0));
+        QVERIFY(onGrid(state().rings[0].back(), 2.5));
+
+        // A dragged point snaps too; off, nothing does.
+        useTool(vondrel::Tool::select);
+        const std::size_t last = state().rings[0].size() - 1;
+        const QPoint handle = canvas->positionOf(state().rings[0][last]).toPoint();
+        drag(handle, spot(0.45, 0.3));
+        QCOMPARE(state().rings[0][last],
+                 vondrel::snapToGrid(canvas->sceneAt(spot(0.45, 0.3)), 2.5));
+        snap->trigger();
+        QCOMPARE(canvas->snapStep(), std::nullopt);
+        const QPoint again = canvas->positionOf(state().rings[0][last]).toPoint();
+        drag(again, spot(0.41, 0.33));
+        QCOMPARE(state().rings[0][last], canvas->sceneAt(spot(0.41, 0.33)));
+        QVERIFY(errors.isEmpty());
     }
 
     void statusLineMeasuresAndWarns()

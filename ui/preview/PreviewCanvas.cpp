@@ -1,8 +1,10 @@
 #include "ui/preview/PreviewCanvas.h"
 
+#include "shapes/Snapping.h"
 #include "ui/AccessibleText.h"
 #include "ui/ErrorBox.h"
 #include "ui/Utf8.h"
+#include "ui/preview/CanvasTools.h"
 #include "ui/preview/DrawnShape.h"
 #include "ui/preview/GhostWorker.h"
 
@@ -33,9 +35,8 @@ constexpr double kFitMargin = 12;
 constexpr double kPickRadius = 5;
 /// Pixels a press may move and still be a click, not a drag.
 constexpr double kClickSlop = 3;
-/// How near the pointer a handle or an edge of the drawn shape must be, in pixels.
-constexpr double kHandleReach = 7;
-constexpr double kEdgeReach = 5;
+/// How near a point must be for Ctrl to snap to it, in pixels.
+constexpr double kSnapReach = 8;
 
 /// Each point a square of this half width in device pixels: small rows stay easy to see, and
 /// a million points cost one write each.
@@ -147,7 +148,8 @@ QAccessibleInterface* canvasFactory(const QString& className, QObject* object)
 } // namespace
 
 PreviewCanvas::PreviewCanvas(ResultList* source, DrawnShape* shape, QWidget* parent)
-    : QWidget(parent), m_source(source), m_shape(shape)
+    : QWidget(parent), m_source(source), m_shape(shape),
+      m_tool(makeCanvasTool(vondrel::Tool::select))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(canvasFactory);
@@ -165,6 +167,8 @@ PreviewCanvas::PreviewCanvas(ResultList* source, DrawnShape* shape, QWidget* par
         connect(m_shape, &DrawnShape::selectionChanged, this, qOverload<>(&QWidget::update));
     }
 }
+
+PreviewCanvas::~PreviewCanvas() = default;
 
 void PreviewCanvas::refresh()
 {
@@ -442,6 +446,25 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     drawLegend(painter, plot);
+    drawGridStep(painter, plot);
+}
+
+void PreviewCanvas::drawGridStep(QPainter& painter, const QRect& plot)
+{
+    const std::optional<double> step = snapStep();
+    if (!step)
+        return;
+    const QString text = "Grid " + QLocale::c().toString(*step, 'g', 12);
+    const QFontMetrics metrics(font());
+    const QRect box(plot.left() + 8, plot.bottom() - 8 - metrics.height() - 4,
+                    metrics.horizontalAdvance(text) + 12, metrics.height() + 4);
+    painter.save();
+    painter.setPen(QColor(180, 180, 180));
+    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.drawRect(box);
+    painter.setPen(QColor(30, 30, 30));
+    painter.drawText(box, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 void PreviewCanvas::drawShape(QPainter& painter, const QRect& plot)
@@ -468,7 +491,7 @@ void PreviewCanvas::drawShape(QPainter& painter, const QRect& plot)
         if (closed && ring.size() > 2)
             line.closeSubpath();
         // While drawing, the next segment follows the pointer.
-        if (open && m_pointer && m_tool != PreviewTool::select && !ring.empty())
+        if (open && m_pointer && m_tool->kind() != vondrel::Tool::select && !ring.empty())
             line.lineTo(positionOf(*m_pointer));
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(ink, 2, r == 0 ? Qt::SolidLine : Qt::DashLine));
@@ -485,15 +508,25 @@ void PreviewCanvas::drawShape(QPainter& painter, const QRect& plot)
     painter.restore();
 }
 
-void PreviewCanvas::drawAxes(QPainter& painter, const QRect& plot)
+std::optional<double> PreviewCanvas::gridLineStep() const
 {
+    const QRect plot = plotRect();
     const vondrel::WorldRect seen = m_mapping.visible();
     // One step for both axes, so that the grid's cells are square as the scale is the same.
     const double rough = std::max((seen.maxX - seen.minX) / std::max(1.0, plot.width() / 90.0),
                                   (seen.maxY - seen.minY) / std::max(1.0, plot.height() / 60.0));
     if (!(rough > 0) || !std::isfinite(rough))
+        return std::nullopt;
+    return vondrel::roundStep(rough);
+}
+
+void PreviewCanvas::drawAxes(QPainter& painter, const QRect& plot)
+{
+    const std::optional<double> lineStep = gridLineStep();
+    if (!lineStep)
         return;
-    const double step = vondrel::roundStep(rough);
+    const double step = *lineStep;
+    const vondrel::WorldRect seen = m_mapping.visible();
     const std::vector<double> xs = vondrel::ticksBetween(seen.minX, seen.maxX, step);
     const std::vector<double> ys = vondrel::ticksBetween(seen.minY, seen.maxY, step);
     const QPointF origin = plot.topLeft();
@@ -596,11 +629,86 @@ double PreviewCanvas::reach(double pixels) const
     return pixels / m_mapping.scale();
 }
 
-void PreviewCanvas::setTool(PreviewTool tool)
+vondrel::Tool PreviewCanvas::tool() const
 {
-    m_tool = tool;
-    setCursor(tool == PreviewTool::select ? Qt::ArrowCursor : Qt::CrossCursor);
+    return m_tool->kind();
+}
+
+void PreviewCanvas::setTool(vondrel::Tool tool)
+{
+    m_tool = makeCanvasTool(tool);
+    setCursor(tool == vondrel::Tool::select ? Qt::ArrowCursor : Qt::CrossCursor);
     update();
+}
+
+void PreviewCanvas::setShapeStarter(std::function<void(vondrel::Tool)> starter)
+{
+    m_shapeStarter = std::move(starter);
+}
+
+void PreviewCanvas::startShape(vondrel::Tool tool)
+{
+    if (m_shapeStarter)
+        m_shapeStarter(tool);
+}
+
+void PreviewCanvas::setSnapCandidates(std::function<std::vector<vondrel::Point>()> candidates)
+{
+    m_snapCandidates = std::move(candidates);
+}
+
+void PreviewCanvas::setGridSnap(bool on, std::optional<double> step)
+{
+    m_gridSnap = on;
+    m_gridStep = step;
+    update();
+}
+
+std::optional<double> PreviewCanvas::snapStep() const
+{
+    if (!m_gridSnap)
+        return std::nullopt;
+    return m_gridStep ? m_gridStep : gridLineStep();
+}
+
+std::vector<vondrel::Point>
+PreviewCanvas::snapCandidates(std::optional<vondrel::PointRef> moving) const
+{
+    std::vector<vondrel::Point> points;
+    if (m_snapCandidates) {
+        points = m_snapCandidates();
+    } else {
+        points.reserve(m_background.objects.size());
+        for (const vondrel::PlacedObject& object : m_background.objects)
+            points.push_back({object.x, object.y});
+    }
+    if (m_shape) {
+        const vondrel::ShapeState& state = m_shape->state();
+        for (const vondrel::PointRef& point : vondrel::pointsInOrder(state))
+            if (point != moving)
+                points.push_back(state.rings[point.ring][point.index]);
+    }
+    return points;
+}
+
+vondrel::Point PreviewCanvas::placeAt(QPointF at, Qt::KeyboardModifiers modifiers,
+                                      std::optional<vondrel::PointRef> moving) const
+{
+    if (modifiers & Qt::ControlModifier) {
+        const std::vector<vondrel::Point> candidates = snapCandidates(moving);
+        if (const std::optional<vondrel::Point> near =
+                vondrel::nearestWithin(sceneAt(at), candidates, reach(kSnapReach)))
+            return *near;
+    }
+    if (const std::optional<double> step = snapStep())
+        return vondrel::snapToGrid(sceneAt(at), *step);
+    return sceneAt(at);
+}
+
+void PreviewCanvas::selectLineOf(std::size_t object)
+{
+    if (m_source && object < m_scan.objects.size())
+        m_source->selectLine(m_scan.objects[object].line);
 }
 
 void PreviewCanvas::setPathClosed(bool closed)
@@ -650,15 +758,7 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
         return;
     m_pressedAt = m_lastDrag = event->position();
     m_dragging = false;
-    m_movingPoint.reset();
-    if (m_shape && m_tool == PreviewTool::select) {
-        const std::optional<vondrel::PointRef> handle =
-            vondrel::pointNear(m_shape->state(), sceneAt(event->position()), reach(kHandleReach));
-        if (handle) {
-            m_movingPoint = handle;
-            m_shape->select(handle);
-        }
-    }
+    m_tool->press({*this, m_shape}, *event);
 }
 
 void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
@@ -672,11 +772,8 @@ void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
             return;
         m_dragging = true;
         QToolTip::hideText();
-        if (m_movingPoint && m_shape) {
-            const vondrel::PointRef point = *m_movingPoint;
-            edit([&] { m_shape->apply(vondrel::movePoint(m_shape->state(), point, sceneAt(at))); });
+        if (m_tool->move({*this, m_shape}, *event))
             return;
-        }
         m_mapping.pan(at.x() - m_lastDrag.x(), at.y() - m_lastDrag.y());
         m_lastDrag = at;
         m_userMoved = true;
@@ -703,43 +800,10 @@ void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_movingPoint.reset();
-    if (m_afterDoubleClick) {
-        m_afterDoubleClick = false;
-        return;
-    }
-    if (m_dragging) {
-        m_dragging = false;
-        return;
-    }
-    click(event->position());
-}
-
-void PreviewCanvas::click(QPointF at)
-{
-    if (!plotRect().contains(at.toPoint()))
-        return;
-    const vondrel::Point scene = sceneAt(at);
-    if (m_shape && m_tool != PreviewTool::select) {
-        const vondrel::DrawTool tool = m_tool == PreviewTool::path   ? vondrel::DrawTool::path
-                                       : m_tool == PreviewTool::area ? vondrel::DrawTool::area
-                                                                     : vondrel::DrawTool::hole;
-        edit([&] { m_shape->apply(vondrel::addPoint(m_shape->state(), tool, scene)); });
-        return;
-    }
-    if (m_shape) {
-        const vondrel::ShapeState& state = m_shape->state();
-        if (vondrel::pointNear(state, scene, reach(kHandleReach)))
-            return; // selected on the press
-        if (const auto segment =
-                vondrel::segmentNear(state, scene, reach(kEdgeReach), m_pathClosed)) {
-            edit([&] { m_shape->apply(vondrel::insertPoint(state, segment->from, sceneAt(at))); });
-            return;
-        }
-        m_shape->select(std::nullopt);
-    }
-    if (const std::optional<std::size_t> object = objectAt(at); object && m_source)
-        m_source->selectLine(m_scan.objects[*object].line);
+    // The release that ends a double click was the double click's, and a drag's is no click.
+    const bool click = !m_afterDoubleClick && !m_dragging;
+    m_dragging = m_afterDoubleClick = false;
+    m_tool->release({*this, m_shape}, *event, click);
 }
 
 void PreviewCanvas::mouseDoubleClickEvent(QMouseEvent* event)
@@ -747,10 +811,7 @@ void PreviewCanvas::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_afterDoubleClick = true;
-    if (m_shape && m_tool != PreviewTool::select)
-        edit([this] { m_shape->apply(vondrel::finishShape(m_shape->state())); });
-    else
-        fitView();
+    m_tool->doubleClick({*this, m_shape}, *event);
 }
 
 void PreviewCanvas::keyPressEvent(QKeyEvent* event)
@@ -782,23 +843,10 @@ void PreviewCanvas::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
         panBy(0, -down);
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_shape && m_shape->state().drawing) {
-            edit([this] { m_shape->apply(vondrel::finishShape(m_shape->state())); });
-            return;
-        }
-        break;
-    case Qt::Key_Delete:
-        if (m_shape && m_shape->state().selected) {
-            edit([this] {
-                m_shape->apply(vondrel::removePoint(m_shape->state(), *m_shape->state().selected));
-            });
-            return;
-        }
-        break;
     default:
         break;
     }
+    if (m_tool->key({*this, m_shape}, *event))
+        return;
     QWidget::keyPressEvent(event);
 }

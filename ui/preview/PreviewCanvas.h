@@ -5,10 +5,9 @@
 //
 // The wheel zooms at the pointer, dragging pans, Home fits everything; until the user zooms,
 // pans or draws, each change fits the view. From the keyboard, + and - zoom and the arrows pan.
-// Hovering an object shows its line. With the select tool a click on an object selects its line
-// in the result box, a double click fits, dragging a handle moves its point, a click on the
-// shape's outline inserts a point and Delete removes the selected one; with the path, area and
-// hole tools a click adds a point, a double click or Enter finishes the shape. Assistive
+// Hovering an object shows its line. The mouse and the keys the view has no use for go to the
+// tool in hand (CanvasTools.h). A point placed or dragged lands on the nearest snap candidate
+// within a few pixels while Ctrl is held, else on the grid while snapping to it is on. Assistive
 // technology reads the plot as a chart described by the status line, whose text is the legend.
 
 #include "preview/Legend.h"
@@ -26,16 +25,16 @@
 #include <optional>
 #include <vector>
 
+class CanvasTool;
 class DrawnShape;
 struct GhostResult;
-
-enum class PreviewTool { select, path, area, hole };
 
 class PreviewCanvas : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewCanvas(ResultList* source, DrawnShape* shape = nullptr,
                            QWidget* parent = nullptr);
+    ~PreviewCanvas() override;
 
     /// Reads the result box's text again and redraws.
     void refresh();
@@ -71,10 +70,39 @@ public:
     /// Bytes held for the picture: the objects, the image of the points and its pick map.
     std::size_t memoryBytes() const;
 
-    PreviewTool tool() const { return m_tool; }
-    void setTool(PreviewTool tool);
+    vondrel::Tool tool() const;
+    void setTool(vondrel::Tool tool);
     /// Whether the path goes on from its last point back to the first, as the settings say.
     void setPathClosed(bool closed);
+    bool pathClosed() const { return m_pathClosed; }
+
+    /// Called by a drawing tool just before it adds the point that starts a new shape; the
+    /// point then goes on the shape as the starter leaves it.
+    void setShapeStarter(std::function<void(vondrel::Tool)> starter);
+    void startShape(vondrel::Tool tool);
+    /// The points a point snaps to with Ctrl, besides the drawn shape's own (but the one being
+    /// moved); by default the background scene's objects.
+    void setSnapCandidates(std::function<std::vector<vondrel::Point>()> candidates);
+    /// Whether every point placed or dragged snaps to the grid, whose step is `step` or, for
+    /// nullopt, that of the grid lines drawn at the zoom of the moment.
+    void setGridSnap(bool on, std::optional<double> step);
+    /// The grid's step that points snap to; nullopt while snapping to the grid is off.
+    std::optional<double> snapStep() const;
+    /// The step of the grid lines drawn, the same across and down; nullopt for a view too
+    /// degenerate to draw any.
+    std::optional<double> gridLineStep() const;
+    /// Where a point placed at a point of the canvas lands, with the keys held: on a snap
+    /// candidate with Ctrl, else the point sceneAt() gives, on the grid while snapping to it.
+    /// `moving` is the shape's point being dragged, which is no candidate of its own.
+    vondrel::Point placeAt(QPointF at, Qt::KeyboardModifiers modifiers,
+                           std::optional<vondrel::PointRef> moving) const;
+
+    /// Runs an edit of the shape; an error it raises shows in the error box.
+    void edit(const std::function<void()>& command);
+    /// Selects an object's line in the result box.
+    void selectLineOf(std::size_t object);
+    /// How near a handle or an edge the pointer must be, in the scene's units.
+    double reach(double pixels) const;
     /// The objects the shape would place; null for none.
     void setGhost(std::shared_ptr<const GhostResult> ghost);
     const GhostResult* ghost() const { return m_ghost.get(); }
@@ -107,12 +135,8 @@ private:
     void drawAxes(QPainter& painter, const QRect& plot);
     void drawLegend(QPainter& painter, const QRect& plot);
     void drawShape(QPainter& painter, const QRect& plot);
-    /// A click that was no drag, at a point of the canvas.
-    void click(QPointF at);
-    /// Runs an edit of the shape; an error it raises shows in the error box.
-    void edit(const std::function<void()>& command);
-    /// How near a handle or an edge the pointer must be, in the scene's units.
-    double reach(double pixels) const;
+    void drawGridStep(QPainter& painter, const QRect& plot);
+    std::vector<vondrel::Point> snapCandidates(std::optional<vondrel::PointRef> moving) const;
 
     QPointer<ResultList> m_source;
     DrawnShape* m_shape;
@@ -123,8 +147,12 @@ private:
     std::vector<QRgb> m_ghostColours;
     vondrel::ViewMapping m_mapping;
     bool m_userMoved = false;
-    PreviewTool m_tool = PreviewTool::select;
+    std::unique_ptr<CanvasTool> m_tool;
     bool m_pathClosed = false;
+    std::function<void(vondrel::Tool)> m_shapeStarter;
+    std::function<std::vector<vondrel::Point>()> m_snapCandidates;
+    bool m_gridSnap = false;
+    std::optional<double> m_gridStep;
 
     QImage m_points;                   ///< the binned points, at device pixels
     std::vector<std::uint32_t> m_pick; ///< per device pixel, the object drawn there last
@@ -137,7 +165,6 @@ private:
     QPointF m_pressedAt;
     QPointF m_lastDrag;
     bool m_dragging = false;
-    std::optional<vondrel::PointRef> m_movingPoint;
     bool m_afterDoubleClick = false;
     std::optional<vondrel::Point> m_pointer;
 };

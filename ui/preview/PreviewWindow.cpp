@@ -4,6 +4,7 @@
 #include "placement/CoordinateFormat.h"
 #include "shapes/PointsFile.h"
 #include "shapes/ShapeStatus.h"
+#include "shapes/Snapping.h"
 #include "ui/ErrorBox.h"
 #include "ui/Utf8.h"
 #include "ui/preview/DrawnShape.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -36,6 +38,8 @@
 #ifdef VONDREL_HAVE_SVG
 #include <QSvgGenerator>
 #endif
+
+#include <algorithm>
 
 namespace {
 
@@ -63,7 +67,7 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
     : QWidget(parent, Qt::Window), m_source(source), m_shape(new DrawnShape(this)),
       m_canvas(new PreviewCanvas(source, m_shape, this)), m_settings(new ShapeSettings(this)),
       m_points(new PointsTable(
-          m_shape, [this] { return kindForTool(); }, this)),
+          m_shape, [this] { return vondrel::shapeKindOf(m_canvas->tool()); }, this)),
       m_tools(new QToolBar("Tools", this)), m_status(new QLabel(this)), m_info(new QLabel(this)),
       m_save(new QPushButton("Save image\u2026", this)), m_place(new QPushButton("Place", this)),
       m_worker(new GhostWorker(this))
@@ -144,21 +148,31 @@ void PreviewWindow::buildTools()
 {
     m_tools->setObjectName("PreviewTools");
     auto* group = new QActionGroup(this);
-    const std::pair<PreviewTool, const char*> tools[] = {{PreviewTool::select, "Select"},
-                                                         {PreviewTool::path, "Path"},
-                                                         {PreviewTool::area, "Area"},
-                                                         {PreviewTool::hole, "Hole"}};
+    struct ToolEntry {
+        vondrel::Tool tool;
+        const char* text;
+        const char* name;
+    };
+    // In the enumeration's order, which toolAction() relies on.
+    const ToolEntry tools[] = {{vondrel::Tool::select, "Select", "ToolSelect"},
+                               {vondrel::Tool::path, "Path", "ToolPath"},
+                               {vondrel::Tool::area, "Area", "ToolArea"},
+                               {vondrel::Tool::hole, "Hole", "ToolHole"},
+                               {vondrel::Tool::keepOut, "Keep out", "ToolKeepOut"},
+                               {vondrel::Tool::keepOff, "Keep off", "ToolKeepOff"}};
     int key = Qt::Key_1;
-    for (const auto& [tool, text] : tools) {
+    for (const auto& [tool, text, name] : tools) {
         QAction* action = m_tools->addAction(text);
-        action->setObjectName(QString("Tool") + text);
+        action->setObjectName(name);
         action->setCheckable(true);
-        action->setChecked(tool == PreviewTool::select);
+        action->setChecked(tool == vondrel::Tool::select);
         action->setShortcut(QKeySequence(Qt::CTRL | key++));
         action->setToolTip(
             QString("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
         group->addAction(action);
         m_toolActions.push_back(action);
+        if (tool == vondrel::Tool::keepOut || tool == vondrel::Tool::keepOff)
+            m_lateTabs.push_back(action);
         connect(action, &QAction::triggered, this, [this, tool] {
             m_canvas->setTool(tool);
             m_canvas->setFocus();
@@ -235,6 +249,37 @@ void PreviewWindow::buildTools()
         connect(action, &QAction::triggered, this,
                 [this, command] { ErrorBox::run(this, command); });
     }
+
+    m_tools->addSeparator();
+    m_snapToGrid = m_tools->addAction("Snap to grid");
+    m_snapToGrid->setObjectName("SnapToGrid");
+    m_snapToGrid->setCheckable(true);
+    m_snapToGrid->setToolTip("Snap every point placed or dragged to the grid");
+    connect(m_snapToGrid, &QAction::toggled, this, &PreviewWindow::gridChanged);
+    m_gridStep = new QLineEdit(m_tools);
+    m_gridStep->setObjectName("GridStep");
+    m_gridStep->setAccessibleName("Grid");
+    m_gridStep->setPlaceholderText("Grid");
+    m_gridStep->setToolTip("The grid's step; empty for the step of the grid lines drawn");
+    m_gridStep->setMaximumWidth(m_gridStep->fontMetrics().horizontalAdvance("0000000000") + 16);
+    connect(m_gridStep, &QLineEdit::textChanged, this, &PreviewWindow::gridChanged);
+    m_lateTabs.push_back(m_snapToGrid);
+    m_lateTabs.push_back(m_tools->addWidget(m_gridStep));
+}
+
+void PreviewWindow::gridChanged()
+{
+    std::optional<double> step;
+    m_gridError.clear();
+    try {
+        // The fields' separator, read each time as "Make" reads it.
+        step = vondrel::gridStepOf(toUtf8(m_gridStep->text()),
+                                   toUtf8(QLocale::system().decimalPoint()));
+    } catch (const std::exception& error) {
+        m_gridError = QString::fromUtf8(error.what());
+    }
+    m_canvas->setGridSnap(m_snapToGrid->isChecked() && m_gridError.isEmpty(), step);
+    showInfo();
 }
 
 QWidget* PreviewWindow::buildSide()
@@ -268,6 +313,7 @@ void PreviewWindow::buildKeys()
 {
     // The order of the work: draw, check the points, place, then adjust the settings.
     std::vector<QWidget*> order{m_canvas};
+    std::vector<QWidget*> late;
     for (QAction* action : m_tools->actions()) {
         QWidget* button = m_tools->widgetForAction(action);
         if (!button)
@@ -276,9 +322,16 @@ void PreviewWindow::buildKeys()
             button->setFocusPolicy(Qt::NoFocus);
             continue;
         }
-        button->setFocusPolicy(Qt::TabFocus);
-        order.push_back(button);
+        // A field keeps its own policy, so that a click puts the cursor in it.
+        if (qobject_cast<QToolButton*>(button))
+            button->setFocusPolicy(Qt::TabFocus);
+        // The tools added since the keys were learnt come after the older ones, which keep
+        // their places.
+        const bool isLate =
+            std::find(m_lateTabs.begin(), m_lateTabs.end(), action) != m_lateTabs.end();
+        (isLate ? late : order).push_back(button);
     }
+    order.insert(order.end(), late.begin(), late.end());
     order.insert(order.end(),
                  {m_points->view(), m_points->addButton(), m_points->removeButton(), m_place});
     for (QWidget* field : m_settings->findChildren<QWidget*>())
@@ -334,16 +387,9 @@ void PreviewWindow::offerPlace()
     m_place->setEnabled(true);
 }
 
-QAction* PreviewWindow::toolAction(PreviewTool tool) const
+QAction* PreviewWindow::toolAction(vondrel::Tool tool) const
 {
     return m_toolActions.at(static_cast<std::size_t>(tool));
-}
-
-vondrel::ShapeKind PreviewWindow::kindForTool() const
-{
-    return m_canvas->tool() == PreviewTool::area || m_canvas->tool() == PreviewTool::hole
-               ? vondrel::ShapeKind::area
-               : vondrel::ShapeKind::path;
 }
 
 void PreviewWindow::setNames(std::function<std::vector<std::string>()> names)
@@ -433,7 +479,7 @@ void PreviewWindow::openPoints(const QString& path)
 {
     vondrel::PointsShape read = vondrel::readPointsShape(corePath(path));
     // A file that does not say what it holds is taken as what the tool draws.
-    const vondrel::ShapeKind kind = !read.kind ? kindForTool()
+    const vondrel::ShapeKind kind = !read.kind ? vondrel::shapeKindOf(m_canvas->tool())
                                     : *read.kind == vondrel::PointsKind::area
                                         ? vondrel::ShapeKind::area
                                         : vondrel::ShapeKind::path;
@@ -471,13 +517,7 @@ QString PreviewWindow::infoText() const
                           fromUtf8(vondrel::formatCoordinate(m_pointer->y, separator)));
     }
     const vondrel::ShapeState& shape = m_shape->state();
-    const PreviewTool tool = m_canvas->tool();
-    const std::optional<vondrel::DrawTool> drawTool =
-        tool == PreviewTool::path   ? std::optional(vondrel::DrawTool::path)
-        : tool == PreviewTool::area ? std::optional(vondrel::DrawTool::area)
-        : tool == PreviewTool::hole ? std::optional(vondrel::DrawTool::hole)
-                                    : std::nullopt;
-    parts << fromUtf8(vondrel::drawingHint(shape, drawTool));
+    parts << fromUtf8(vondrel::drawingHint(shape, m_canvas->tool()));
     const std::string separator = toUtf8(QLocale::system().decimalPoint());
     if (const std::string measure =
             vondrel::shapeMeasure(shape, m_settings->closed->isChecked(), separator);
@@ -498,6 +538,8 @@ QString PreviewWindow::infoText() const
         if (const std::string note = vondrel::namesNote(names); !note.empty())
             parts << fromUtf8(note);
     }
+    if (!m_gridError.isEmpty())
+        parts << m_gridError;
     const vondrel::PlacementScan& background = m_canvas->background();
     if (!m_backgroundName.isEmpty())
         parts << QString("Background %1: %2, %3 ignored")

@@ -26,6 +26,7 @@ class GhostWorker;
 class PointsTable;
 class QAction;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolBar;
 class ShapeSettings;
@@ -42,7 +43,7 @@ public:
     DrawnShape* shape() const { return m_shape; }
     ShapeSettings* settings() const { return m_settings; }
     PointsTable* points() const { return m_points; }
-    QAction* toolAction(PreviewTool tool) const;
+    QAction* toolAction(vondrel::Tool tool) const;
     QPushButton* placeButton() const { return m_place; }
     GhostWorker* ghostWorker() const { return m_worker; }
 
@@ -90,8 +91,8 @@ private:
     void requestGhost();
     void ghostArrived(const std::shared_ptr<const GhostResult>& result);
     GhostJob job() const;
-    /// The kind of shape the tool draws: what a point added from the table starts.
-    vondrel::ShapeKind kindForTool() const;
+    /// The grid's step or the snap's switch changed: the canvas snaps to the grid if both allow.
+    void gridChanged();
 
     QPointer<ResultList> m_source;
     DrawnShape* m_shape;
@@ -100,6 +101,12 @@ private:
     PointsTable* m_points;
     QToolBar* m_tools;
     std::vector<QAction*> m_toolActions;
+    QAction* m_snapToGrid = nullptr;
+    QLineEdit* m_gridStep = nullptr;
+    /// The tool bar's controls that the Tab key reaches after the others.
+    std::vector<QAction*> m_lateTabs;
+    /// Why the grid's step as typed is refused; empty when it is not.
+    QString m_gridError;
     QLabel* m_status;
     QLabel* m_info;
     QPushButton* m_save;
