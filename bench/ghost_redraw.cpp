@@ -132,26 +132,29 @@ int main(int argc, char* argv[])
     preview->resize(1280, 800);
     ShapeSettings* settings = preview->settings();
     settings->seedField->setText("1");
+    const auto field = [settings](std::string_view key) {
+        return qobject_cast<QLineEdit*>(settings->field(key));
+    };
     DrawnShape* shape = preview->shape();
 
     // A path 10,000 long with an object at every unit.
-    settings->interval->setText("1");
+    field("interval")->setText("1");
     drawShape(shape, vondrel::Tool::path, {{0, 0}, {5000, 0}, {5000, 5000}});
     preview->canvas()->fitView();
     report("path, dragging its end", drag(preview, {0, 2}, {0, 3}, 41));
 
     // A square of 10,000 by 10,000 holding 100,000 objects at least 23.5 apart, chosen from the
     // about 106,000 it holds.
-    settings->minDistance->setText("23.5");
-    settings->count->setText("100000");
+    field("min-distance")->setText("23.5");
+    field("count")->setText("100000");
     drawShape(shape, vondrel::Tool::area, {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}});
     preview->canvas()->fitView();
     report("area, dragging a corner", drag(preview, {0, 2}, {15, 10}, 21));
 
     // A million objects, the most one command places, chosen from the about 1,080,000 the
     // square holds at 7.4.
-    settings->minDistance->setText("7.4");
-    settings->count->setText("1000000");
+    field("min-distance")->setText("7.4");
+    field("count")->setText("1000000");
     GapWatch gaps;
     gaps.start();
     QElapsedTimer timer;

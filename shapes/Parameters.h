@@ -37,6 +37,9 @@ struct Parameter {
     std::string_view defaultText; ///< the value when not given; empty: not set unless given
     ParameterKind kind;
     ParameterGroup group;
+    /// What the window's field starts with where there is no default, so that a shape drawn
+    /// shows its objects at once ("0:360" for a range); never assumed when not given.
+    std::string_view startText = {};
 };
 
 /// Every setting, in the order they are converted and shown.

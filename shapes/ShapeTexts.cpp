@@ -2,6 +2,8 @@
 
 #include "core/Conversions.h"
 
+#include <array>
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -151,6 +153,50 @@ ShapeValues valuesOfTexts(const ShapeTexts& texts, std::string_view separator, c
         });
     }
     return values;
+}
+
+std::string realText(double value, std::string_view separator)
+{
+    // The shortest text mostly reads back; the conversion is not rounded correctly in every
+    // case, so more digits are tried until one does. 17 significant digits always name the double.
+    std::array<char, 64> buffer{};
+    std::string text;
+    for (int digits = 0; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        const std::to_chars_result written =
+            digits == 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value)
+                        : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                        std::chars_format::general, digits);
+        text.assign(buffer.data(), written.ptr);
+        if (const std::size_t point = text.find('.'); point != std::string::npos)
+            text.replace(point, 1, separator);
+        const RealResult read = parseReal(text, separator);
+        if (read.status == RealStatus::ok && read.value == value)
+            break;
+    }
+    return text;
+}
+
+ShapeTexts textsOfValues(const ShapeValues& values, std::string_view separator)
+{
+    ShapeTexts texts;
+    for (const auto& [key, value] : values.all()) {
+        const Parameter* parameter = findParameter(key);
+        if (!parameter)
+            throw std::invalid_argument("No setting is named '" + key + "'");
+        if (const auto* real = std::get_if<double>(&value))
+            texts.emplace(key, realText(*real, separator));
+        else if (const auto* whole = std::get_if<std::int64_t>(&value))
+            texts.emplace(key, std::to_string(*whole));
+        else if (const auto* flag = std::get_if<bool>(&value)) {
+            if (*flag)
+                texts.emplace(key, std::string());
+        } else {
+            const auto& range = std::get<AngleRange>(value);
+            texts.emplace(
+                key, RangeTexts{realText(range.min, separator), realText(range.max, separator)});
+        }
+    }
+    return texts;
 }
 
 Ring ringOfTexts(const std::vector<std::string>& points, std::string_view separator,

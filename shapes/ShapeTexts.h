@@ -48,6 +48,19 @@ RangeTexts rangeOfText(std::string_view text);
 ShapeValues valuesOfTexts(const ShapeTexts& texts, std::string_view separator,
                           const Naming& naming);
 
+/// The shortest text of a value that convertReal reads back to the same double, with the decimal
+/// separator given ("0,1", "1e+20"); where the conversion's extended steps round the shortest one
+/// away, the fewest digits that read back.
+std::string realText(double value, std::string_view separator);
+
+/// The texts that valuesOfTexts converts back to the same values: each real in realText, each
+/// whole number in decimal, a range as its two texts, a flag given when it is on and left out
+/// when off (as a flag not given is). A whole number given to a real setting, as a plan file may
+/// give it, becomes its real; one outside the integer conversion's 32 bits is written all the
+/// same and refused where it is converted back, naming its setting. A key outside the table is
+/// refused as a program error (std::invalid_argument).
+ShapeTexts textsOfValues(const ShapeValues& values, std::string_view separator);
+
 /// "X:Y" texts as one ring, each X then Y converted with the row's messages.
 Ring ringOfTexts(const std::vector<std::string>& points, std::string_view separator,
                  const Naming& naming);

@@ -25,8 +25,12 @@ TEST(Parameters, EveryKeyIsFoundAndEveryDefaultConverts)
         // Only a flag goes without a value on the command line.
         EXPECT_EQ(parameter.valueName.empty(), parameter.kind == ParameterKind::flag);
         EXPECT_TRUE(pathTakes(parameter) || areaTakes(parameter));
-        if (!parameter.defaultText.empty()) {
-            const std::string text(parameter.defaultText);
+        // A field starts with its default, else with its start text: never with both.
+        EXPECT_TRUE(parameter.defaultText.empty() || parameter.startText.empty());
+        for (const std::string_view shown : {parameter.defaultText, parameter.startText}) {
+            if (shown.empty())
+                continue;
+            const std::string text(shown);
             const SettingText given = parameter.kind == ParameterKind::range
                                           ? SettingText{rangeOfText(text)}
                                           : SettingText{text};

@@ -1,9 +1,13 @@
 #include "shapes/ShapeTexts.h"
 
+#include "core/Conversions.h"
 #include "tests/ErrorAssertions.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,6 +97,99 @@ TEST(ShapeTexts, RangeOfTextSplitsAtTheFirstColon)
     EXPECT_EQ(rangeOfText("1:2:3"), (RangeTexts{"1", "2:3"}));
     EXPECT_EQ(rangeOfText(":"), (RangeTexts{"", ""}));
     EXPECT_EQ(rangeOfText("5"), (RangeTexts{"5", std::nullopt}));
+}
+
+// The window shows a plan file's values as texts that the settings read back unchanged, in the
+// shortest form where the conversion allows it.
+TEST(ShapeTexts, TextsOfValuesReadBackTheSameValues)
+{
+    struct Case {
+        const char* what;
+        std::string key;
+        ParameterValue value;
+        std::string separator;
+        SettingText text;
+    };
+    const std::vector<Case> cases = {
+        {"a real in its shortest text", "interval", 0.1, ".", "0.1"},
+        {"the separator given", "interval", 2.5, ",", "2,5"},
+        {"a large real with its exponent", "offset", 1e20, ".", "1e+20"},
+        {"a small negative real", "angle", -0.000125, ",", "-0,000125"},
+        // The shortest text, -1.706777165336792e-07, reads back one step away.
+        {"a real the shortest text misses", "angle", -1.7067771653367919e-07, ".",
+         "-1.7067771653367919e-07"},
+        {"a whole number", "count", std::int64_t{250}, ".", "250"},
+        {"a negative whole number", "displace", std::int64_t{-3}, ".", "-3"},
+        {"a flag that is on", "closed", true, ".", ""},
+        {"a range as two texts", "angle-random", AngleRange{-22.5, 360}, ",",
+         RangeTexts{"-22,5", "360"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ShapeValues values;
+        values.set(test.key, test.value);
+        const ShapeTexts texts = textsOfValues(values, test.separator);
+        EXPECT_EQ(texts, (ShapeTexts{{test.key, test.text}}));
+        EXPECT_EQ(valuesOfTexts(texts, test.separator, labelled), values);
+    }
+
+    // A flag that is off is left out, as a flag not given is off; a whole number given to a real
+    // comes back as that real; all of a shape's values at once.
+    ShapeValues values;
+    values.set("interval", std::int64_t{4});
+    values.set("fit", false);
+    values.set("closed", true);
+    values.set("number", std::int64_t{7});
+    values.set("angle-random", AngleRange{0.1, 0.7});
+    const ShapeTexts texts = textsOfValues(values, ".");
+    EXPECT_EQ(texts, (ShapeTexts{{"interval", "4"},
+                                 {"closed", ""},
+                                 {"number", "7"},
+                                 {"angle-random", RangeTexts{"0.1", "0.7"}}}));
+    ShapeValues expected = values;
+    expected.set("interval", 4.0);
+    expected.erase("fit");
+    EXPECT_EQ(valuesOfTexts(texts, ".", labelled), expected);
+
+    EXPECT_THROW(textsOfValues(
+                     [] {
+                         ShapeValues unknown;
+                         unknown.set("spacing", 1.0);
+                         return unknown;
+                     }(),
+                     "."),
+                 std::invalid_argument);
+}
+
+// Every double reads back, not only the cases above: a sweep of bit patterns, the extremes
+// and subnormals included.
+TEST(ShapeTexts, RealTextReadsBackEveryDouble)
+{
+    std::uint64_t bits = 0x9E3779B97F4A7C15u;
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  -479844.09846342943};
+    for (int i = 0; i < 100000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        const double value = std::bit_cast<double>(bits);
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    std::size_t misses = 0;
+    for (const double value : values) {
+        for (const std::string_view separator : {".", ","}) {
+            const std::string text = realText(value, separator);
+            if (convertReal(text, separator) != value && ++misses <= 5)
+                ADD_FAILURE() << text << " does not read back " << value;
+        }
+    }
+    EXPECT_EQ(misses, 0u);
 }
 
 TEST(ShapeTexts, RequestsFromTexts)

@@ -144,6 +144,16 @@ private:
         return split;
     }
 
+    /// A setting's field, by the table's key.
+    QLineEdit* edit(std::string_view key)
+    {
+        return qobject_cast<QLineEdit*>(preview->settings()->field(key));
+    }
+    QCheckBox* check(std::string_view key)
+    {
+        return qobject_cast<QCheckBox*>(preview->settings()->field(key));
+    }
+
     /// What the core gives for the shape as it stands, with the window's settings.
     std::string expectedLines()
     {
@@ -274,7 +284,7 @@ private slots:
 
         // A change of a setting offers it too.
         QVERIFY(!preview->placeButton()->isEnabled());
-        preview->settings()->offset->setText("1");
+        edit("offset")->setText("1");
         QVERIFY(preview->placeButton()->isEnabled());
     }
 
@@ -284,7 +294,7 @@ private slots:
         waitForGhost();
         const std::size_t byInterval = canvas->ghost()->scan.objects.size();
         preview->settings()->byNumber->setChecked(true);
-        preview->settings()->number->setText("7");
+        edit("number")->setText("7");
         waitForGhost();
         QCOMPARE(canvas->ghost()->scan.objects.size(), std::size_t{7});
         QVERIFY(byInterval != 7);
@@ -297,7 +307,7 @@ private slots:
         list.close();
         form->openObjectsList(list.fileName());
         QCOMPARE(form->objectsList().count(), std::size_t{3});
-        preview->settings()->displace->setChecked(true);
+        edit("displace")->setText("5");
         waitForGhost();
         const std::string first = canvas->ghost()->lines;
         QCOMPARE(first, expectedLines());
@@ -308,7 +318,7 @@ private slots:
         waitForGhost();
         QCOMPARE(canvas->ghost()->lines, first);
 
-        preview->settings()->number->setText("many");
+        edit("number")->setText("many");
         waitForGhost();
         QVERIFY2(preview->infoText().contains("Nothing to place: Number: 'many' is not a valid"),
                  qPrintable(preview->infoText()));
@@ -318,9 +328,9 @@ private slots:
         QCOMPARE(form->Memo1->text(), QString());
 
         // Each field of the random angle is converted as typed, and quoted as typed.
-        preview->settings()->number->setText("7");
-        preview->settings()->randomAngle->setChecked(true);
-        preview->settings()->randomFrom->setText("0:5");
+        edit("number")->setText("7");
+        check("angle-random")->setChecked(true);
+        preview->settings()->rangeFields("angle-random").first->setText("0:5");
         waitForGhost();
         QVERIFY2(
             preview->infoText().contains("Random angle: '0:5' is not a valid floating point value"),
@@ -516,7 +526,7 @@ private slots:
         QCOMPARE(state().kind, ShapeKind::area);
 
         // A closed path comes back closed, an open one open, with the Area tool in hand.
-        QCheckBox* closed = preview->settings()->closed;
+        QCheckBox* closed = check("closed");
         for (const bool wasClosed : {true, false}) {
             useTool(vondrel::Tool::path);
             click(spot(0.2, 0.2));
@@ -583,7 +593,7 @@ private slots:
     void refusedSeedMakesAResultOnItsWayStale()
     {
         QTemporaryDir folder;
-        preview->settings()->minDistance->setText("1");
+        edit("min-distance")->setText("1");
         openPointsText(folder, "0 0\n120 0\n120 120\n0 120\n");
         QLineEdit* seed = preview->settings()->seedField;
         seed->setText("429496729");
@@ -683,7 +693,7 @@ private slots:
         pressKey(Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(form->Memo1->text(), lines);
         form->Memo1->clear();
-        preview->settings()->offset->setText("2");
+        edit("offset")->setText("2");
         waitForGhost();
         preview->placeButton()->setFocus();
         pressKey(Qt::Key_Return);
@@ -918,12 +928,12 @@ private slots:
         QVERIFY2(info()->text().contains("Length 10.00"), qPrintable(info()->text()));
         const QString empty = "The objects list is empty: every line ends in an empty name.";
         QVERIFY(info()->text().contains(empty));
-        preview->settings()->closed->setChecked(true);
+        check("closed")->setChecked(true);
         QVERIFY2(info()->text().contains("Length 20.00"), qPrintable(info()->text()));
 
         // An area less its pond; a count that does not fit is told.
-        preview->settings()->minDistance->setText("10");
-        preview->settings()->count->setText("100");
+        edit("min-distance")->setText("10");
+        edit("count")->setText("100");
         openPointsText(folder, "0 0\n40 0\n40 40\n0 40\n\n10 10\n20 10\n20 20\n10 20\n");
         waitForGhost();
         QVERIFY2(info()->text().contains("Size 1500.00 without the holes"),

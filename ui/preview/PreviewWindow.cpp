@@ -126,7 +126,8 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
             [this] { ErrorBox::run(this, [this] { place(); }); });
     connect(m_shape, &DrawnShape::changed, this, &PreviewWindow::requestGhost);
     connect(m_settings, &ShapeSettings::changed, this, &PreviewWindow::requestGhost);
-    connect(m_settings->closed, &QCheckBox::toggled, m_canvas, &PreviewCanvas::setPathClosed);
+    connect(m_settings->flagField("closed"), &QCheckBox::toggled, m_canvas,
+            &PreviewCanvas::setPathClosed);
     connect(m_worker, &GhostWorker::finished, this, &PreviewWindow::ghostArrived);
     if (source)
         connect(source, &ResultList::changed, this, [this] {
@@ -485,7 +486,7 @@ void PreviewWindow::openPoints(const QString& path)
                                         : vondrel::ShapeKind::path;
     m_shape->apply(vondrel::replaceShape(m_shape->state(), std::move(read.rings), kind));
     if (read.kind && *read.kind != vondrel::PointsKind::area)
-        m_settings->closed->setChecked(*read.kind == vondrel::PointsKind::closedPath);
+        m_settings->flagField("closed")->setChecked(*read.kind == vondrel::PointsKind::closedPath);
 }
 
 void PreviewWindow::savePoints(const QString& path) const
@@ -495,8 +496,8 @@ void PreviewWindow::savePoints(const QString& path) const
     if (state.kind == vondrel::ShapeKind::area)
         kind = vondrel::PointsKind::area;
     else if (state.kind == vondrel::ShapeKind::path)
-        kind = m_settings->closed->isChecked() ? vondrel::PointsKind::closedPath
-                                               : vondrel::PointsKind::path;
+        kind = m_settings->flagField("closed")->isChecked() ? vondrel::PointsKind::closedPath
+                                                            : vondrel::PointsKind::path;
     vondrel::writePointsFile(corePath(path), state.rings, kind);
 }
 
@@ -520,7 +521,7 @@ QString PreviewWindow::infoText() const
     parts << fromUtf8(vondrel::drawingHint(shape, m_canvas->tool()));
     const std::string separator = toUtf8(QLocale::system().decimalPoint());
     if (const std::string measure =
-            vondrel::shapeMeasure(shape, m_settings->closed->isChecked(), separator);
+            vondrel::shapeMeasure(shape, m_settings->flagField("closed")->isChecked(), separator);
         !measure.empty())
         parts << fromUtf8(measure);
     if (!m_ghostError.isEmpty())
