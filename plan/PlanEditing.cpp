@@ -87,7 +87,7 @@ PlanShape planShapeOf(const EditedShape& edited, std::vector<Ring> rings,
         shape.names.names.assign(mainList.begin(), mainList.end());
     else
         shape.names = edited.names;
-    shape.seed = edited.seed;
+    shape.seed = seedOfText(edited.seed);
     return shape;
 }
 
@@ -97,6 +97,24 @@ ShapeKind shapeKindOf(PlanShapeKind kind)
 {
     return kind == PlanShapeKind::area || kind == PlanShapeKind::keepOutArea ? ShapeKind::area
                                                                              : ShapeKind::path;
+}
+
+std::optional<PlanShapeKind> planKindOf(Tool tool)
+{
+    switch (tool) {
+    case Tool::path:
+        return PlanShapeKind::path;
+    case Tool::area:
+        return PlanShapeKind::area;
+    case Tool::keepOut:
+        return PlanShapeKind::keepOutArea;
+    case Tool::keepOff:
+        return PlanShapeKind::keepOutPath;
+    case Tool::select:
+    case Tool::hole:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::string shapeTitle(const EditedPlan& plan, std::size_t index)
@@ -215,6 +233,34 @@ Plan planOf(const EditedPlan& edited, std::span<const std::string> mainList,
                                   : "a path needs at least 2 points"));
     }
     return std::move(planned.plan);
+}
+
+EditedPlan editedOf(const Plan& plan, std::string_view separator)
+{
+    EditedPlan edited;
+    edited.scenes = plan.scenes;
+    edited.keepClearOfScene = plan.keepClearOfScene;
+    edited.names = plan.names;
+    for (const PlanShape& shape : plan.shapes) {
+        EditedShape out;
+        out.label = shape.label;
+        out.kind = shape.kind == PlanShapeKind::closedPath ? PlanShapeKind::path : shape.kind;
+        out.geometry.kind = shapeKindOf(shape.kind);
+        out.geometry.rings = shape.rings;
+        ShapeValues values = shape.settings;
+        if (shape.kind == PlanShapeKind::closedPath)
+            values.set("closed", true);
+        out.settings = textsOfValues(values, separator);
+        if (shape.kind == PlanShapeKind::keepOutPath)
+            out.width = realText(shape.width, separator);
+        out.mainList = false;
+        out.names = shape.names;
+        out.seed = std::to_string(shape.seed);
+        edited.shapes.push_back(std::move(out));
+    }
+    if (!edited.shapes.empty())
+        edited.selected = 0;
+    return edited;
 }
 
 } // namespace vondrel

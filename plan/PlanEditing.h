@@ -33,7 +33,7 @@ struct EditedShape {
     /// The names of the window's objects list, as they are when the plan is placed; else `names`.
     bool mainList = true;
     PlanNames names;
-    std::uint32_t seed = 0;
+    std::string seed = "0"; ///< as typed
     /// Not drawn; still part of the plan, placed and kept out of.
     bool hidden = false;
     friend bool operator==(const EditedShape&, const EditedShape&) = default;
@@ -55,6 +55,9 @@ ShapeKind shapeKindOf(PlanShapeKind kind);
 /// The keep-out path's width a new one starts with, in the scene's units.
 inline constexpr std::string_view kDefaultKeepOffWidth = "4";
 
+/// The kind of shape a tool starts; nullopt for select and hole, which start none.
+std::optional<PlanShapeKind> planKindOf(Tool tool);
+
 /// "Shape 2" or its label: how the shapes list and messages name it.
 std::string shapeTitle(const EditedPlan& plan, std::size_t index);
 
@@ -68,6 +71,10 @@ EditedPlan moveShape(const EditedPlan& plan, std::size_t index, int by);
 EditedPlan renameShape(const EditedPlan& plan, std::size_t index, std::string label);
 EditedPlan hideShape(const EditedPlan& plan, std::size_t index, bool hidden);
 EditedPlan selectShape(const EditedPlan& plan, std::optional<std::size_t> index);
+
+/// A plan read from a file, for editing: its settings as texts with the separator, each shape
+/// finished and shown, the first selected. A closed path becomes a path with "closed" on.
+EditedPlan editedOf(const Plan& plan, std::string_view separator);
 
 /// Whether the shape has the points to place objects or keep them out: a path 2, an outline 3,
 /// counting a ring being drawn.

@@ -1,5 +1,7 @@
 #include "plan/PlanFile.h"
 
+#include "core/OutputFile.h"
+
 #include "core/FileSystem.h"
 #include "core/Utf8.h"
 #include "shapes/Placements.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -889,6 +892,16 @@ std::string planText(const Plan& plan)
     print(text, PlanWriter(plan).document(), 0);
     text += '\n';
     return text;
+}
+
+void writePlanFile(const std::string& path, const Plan& plan)
+{
+    const std::string text = planText(plan);
+    OutputFile file(path);
+    char* room = file.room(text.size());
+    std::memcpy(room, text.data(), text.size());
+    file.commit(room + text.size());
+    file.close();
 }
 
 } // namespace vondrel

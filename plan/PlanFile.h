@@ -47,5 +47,7 @@ Plan readPlan(const std::string& path, std::string_view fileName);
 Plan planOfText(std::string_view text, std::string_view fileName);
 /// The plan as the file's text, two spaces indented, ended by a line feed.
 std::string planText(const Plan& plan);
+/// Writes planText to the file, in place of what it held only once it is written whole.
+void writePlanFile(const std::string& path, const Plan& plan);
 
 } // namespace vondrel

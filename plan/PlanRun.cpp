@@ -196,16 +196,16 @@ private:
             const ScatterRequest request = scatterRequestOf(shape.settings, shape.rings);
             if (m_nothingAround && !anyTraits(names)) {
                 outcome.placed = placeScatterPlain(request, names, random);
-                break;
+            } else {
+                const PlacedCount placed =
+                    placeScatterClear(request, names, m_plan.names, m_surroundings, random,
+                                      separator, sink, m_context.stop);
+                outcome.placed = placed.placed;
+                outcome.leftOut = placed.leftOut;
             }
-            const PlacedCount placed =
-                placeScatterClear(request, names, m_plan.names, m_surroundings, random, separator,
-                                  sink, m_context.stop);
-            outcome.placed = placed.placed;
-            outcome.leftOut = placed.leftOut;
-            if (request.count && placed.placed < static_cast<std::uint64_t>(*request.count))
+            if (request.count && outcome.placed < static_cast<std::uint64_t>(*request.count))
                 outcome.note =
-                    shortfallMessage(placed.placed, static_cast<std::uint64_t>(*request.count));
+                    shortfallMessage(outcome.placed, static_cast<std::uint64_t>(*request.count));
             break;
         }
         case PlanShapeKind::row:

@@ -1,5 +1,7 @@
 #include "shapes/ShapeTexts.h"
 
+#include <algorithm>
+
 #include "core/Conversions.h"
 
 #include <array>
@@ -275,6 +277,28 @@ ShapeLines linesOfShape(const ShapeState& shape, const ShapeTexts& texts,
             result.note = shortfallMessage(placed, static_cast<std::uint64_t>(*request.count));
     }
     return result;
+}
+
+std::uint32_t seedOfText(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::uint64_t value = 0;
+    const bool digits = !text.empty() && std::ranges::all_of(text, [&value](char c) {
+        if (c < '0' || c > '9')
+            return false;
+        value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(c - '0'),
+                                        std::uint64_t{1} << 33);
+        return true;
+    });
+    if (!digits || value > 0xFFFF'FFFFu)
+        throw CommandError("Seed: give a whole number from 0 to 4294967295");
+    return static_cast<std::uint32_t>(value);
 }
 
 } // namespace vondrel

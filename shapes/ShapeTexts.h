@@ -53,6 +53,10 @@ ShapeValues valuesOfTexts(const ShapeTexts& texts, std::string_view separator,
 /// away, the fewest digits that read back.
 std::string realText(double value, std::string_view separator);
 
+/// A seed as typed: a whole number from 0 to 4294967295, blanks around it allowed. Raises
+/// CommandError for any other text.
+std::uint32_t seedOfText(std::string_view text);
+
 /// The texts that valuesOfTexts converts back to the same values: each real in realText, each
 /// whole number in decimal, a range as its two texts, a flag given when it is on and left out
 /// when off (as a flag not given is). A whole number given to a real setting, as a plan file may

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
@@ -386,12 +387,27 @@ void TForm1::Button6Click()
     Memo1->copy();
 }
 
-void TForm1::Button8Click()
+PreviewWindow* TForm1::ensurePreview()
 {
     if (!m_preview) {
         m_preview = new PreviewWindow(Memo1->resultList(), this);
         m_preview->setNames([this] { return vondrel::namesForLines(m_objectsList); });
     }
+    return m_preview;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_preview && m_preview->maybeKeepChanges()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TForm1::Button8Click()
+{
+    ensurePreview();
     m_preview->show();
     m_preview->raise();
     m_preview->activateWindow();
@@ -472,8 +488,12 @@ void TForm1::openObjectsList(const QString& path)
 void TForm1::openFile(const QString& path)
 {
     // Windows hands names over in the case they were typed in, and matches extensions so too.
-    if (path.endsWith(".qvp", Qt::CaseInsensitive))
+    if (path.endsWith(".qvp", Qt::CaseInsensitive)) {
+        const QString full = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+        run([this, &full] { ensurePreview()->openPlan(full); });
+        Button8Click();
         return;
+    }
     openObjectsList(path);
 }
 

@@ -91,9 +91,8 @@ public:
     /// dialog remembering it; an error shows in the error box.
     void openObjectsList(const QString& path);
     /// A file named at start, as a file manager or a double click hands one over: an objects
-    /// list (any name but a plan's) is opened as openObjectsList does; a plan file (*.qvp) is
-    /// left unread, since the window does not edit plans, and the window opens as it would
-    /// without a file.
+    /// list (any name but a plan's) is opened as openObjectsList does; a plan file (*.qvp) opens
+    /// in the preview, which shows, with the plan to edit; an error shows in the error box.
     void openFile(const QString& path);
 
     const vondrel::ObjectsList& objectsList() const { return m_objectsList; }
@@ -106,6 +105,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// A plan with unsaved changes in the preview is asked about before it is lost.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     /// The one place where a click enters a handler: any error ends there, in the error box.
@@ -121,6 +122,8 @@ private:
     void setTabOrder();
     void nameForAssistiveTechnology();
     void showObjectsCount();
+    /// The preview, made the first time it is asked for.
+    PreviewWindow* ensurePreview();
 
     vondrel::ObjectsList m_objectsList;
     vondrel::PlacementRandom m_random;

@@ -85,7 +85,7 @@ TEST(PlanEditing, ThePlanOfWhatIsDrawnIsThePlanFilesShapes)
     EditedShape forest = drawn(PlanShapeKind::area, {kSquare}, "forest");
     forest.settings.emplace("displace", "2");
     forest.settings.emplace("angle-along", ""); // a path's: left out
-    forest.seed = 7;
+    forest.seed = "7";
     EditedShape road = drawn(PlanShapeKind::keepOutPath, {kLine}, "road");
     road.width = "2.5";
     EditedShape hedge = drawn(PlanShapeKind::path, {kLine});

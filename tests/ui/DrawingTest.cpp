@@ -9,9 +9,14 @@
 #include "ui/Unit1.h"
 #include "ui/preview/DrawnShape.h"
 #include "ui/preview/GhostWorker.h"
+#include "ui/preview/NamesPanel.h"
+#include "ui/preview/PlanDocument.h"
 #include "ui/preview/PointsTable.h"
 #include "ui/preview/PreviewWindow.h"
 #include "ui/preview/ShapeSettings.h"
+#include "ui/preview/ShapesList.h"
+
+#include <QTableWidget>
 
 #include <QAccessible>
 #include <QAction>
@@ -117,6 +122,8 @@ private:
     }
 
     void waitForGhost() { QTRY_VERIFY(!preview->ghostPending()); }
+    /// The selected shape's objects, once they are in.
+    const ShapeGhost* ghost() const { return preview->document()->selectedGhost(); }
 
     QLabel* info() const { return preview->findChild<QLabel*>("PreviewInfo"); }
 
@@ -255,9 +262,9 @@ private slots:
         const std::string wanted = expectedLines();
         QVERIFY(!wanted.empty());
         QVERIFY(preview->canvas()->ghost());
-        QCOMPARE(preview->canvas()->ghost()->lines, wanted);
+        QCOMPARE(ghost()->lines, wanted);
         const std::size_t count = lines(QString::fromStdString(wanted)).size();
-        QCOMPARE(preview->canvas()->ghost()->scan.objects.size(), count);
+        QCOMPARE(ghost()->scan.objects.size(), count);
         QVERIFY(preview->infoText().contains(QString("%1 objects to place").arg(count)));
 
         form->Memo1->appendLine("a line of my own");
@@ -292,11 +299,11 @@ private slots:
     {
         drawPath();
         waitForGhost();
-        const std::size_t byInterval = canvas->ghost()->scan.objects.size();
+        const std::size_t byInterval = ghost()->scan.objects.size();
         preview->settings()->byNumber->setChecked(true);
         edit("number")->setText("7");
         waitForGhost();
-        QCOMPARE(canvas->ghost()->scan.objects.size(), std::size_t{7});
+        QCOMPARE(ghost()->scan.objects.size(), std::size_t{7});
         QVERIFY(byInterval != 7);
 
         // The same seed gives the same objects; a new seed others, once names are drawn.
@@ -309,14 +316,14 @@ private slots:
         QCOMPARE(form->objectsList().count(), std::size_t{3});
         edit("displace")->setText("5");
         waitForGhost();
-        const std::string first = canvas->ghost()->lines;
+        const std::string first = ghost()->lines;
         QCOMPARE(first, expectedLines());
         preview->settings()->seedField->setText("4243");
         waitForGhost();
-        QVERIFY(canvas->ghost()->lines != first);
+        QVERIFY(ghost()->lines != first);
         preview->settings()->seedField->setText("4242");
         waitForGhost();
-        QCOMPARE(canvas->ghost()->lines, first);
+        QCOMPARE(ghost()->lines, first);
 
         edit("number")->setText("many");
         waitForGhost();
@@ -415,13 +422,13 @@ private slots:
         QCOMPARE(state().rings[1].size(), std::size_t{3});
 
         waitForGhost();
-        QCOMPARE(canvas->ghost()->lines, expectedLines());
+        QCOMPARE(ghost()->lines, expectedLines());
         // No ghost object stands strictly inside the hole.
         const vondrel::Area area(state().rings);
-        for (const vondrel::PlacedObject& object : canvas->ghost()->scan.objects)
+        for (const vondrel::PlacedObject& object : ghost()->scan.objects)
             QVERIFY(vondrel::sideOfRing(state().rings[1], {object.x, object.y}) !=
                     vondrel::RingSide::inside);
-        QVERIFY(!canvas->ghost()->scan.objects.empty());
+        QVERIFY(!ghost()->scan.objects.empty());
 
         // With nothing being drawn, Esc closes the window as before.
         QTest::keyClick(canvas, Qt::Key_Escape);
@@ -606,7 +613,7 @@ private slots:
         QTRY_VERIFY(!preview->ghostWorker()->busy());
         QCoreApplication::processEvents(); // whatever it posted arrives
         QVERIFY2(info()->text().contains("Nothing to place: Seed"), qPrintable(info()->text()));
-        QVERIFY(!canvas->ghost());
+        QVERIFY(!ghost());
         QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.takeFirst().startsWith("Seed"), "the seed is refused");
@@ -628,9 +635,10 @@ private slots:
             if (focus == canvas)
                 break;
             QVERIFY2(focus && focus->isVisible(), "a visible stop");
-            const bool control = qobject_cast<QAbstractButton*>(focus) ||
-                                 qobject_cast<QLineEdit*>(focus) ||
-                                 focus == preview->points()->view();
+            const bool control =
+                qobject_cast<QAbstractButton*>(focus) || qobject_cast<QLineEdit*>(focus) ||
+                focus == preview->points()->view() || focus == preview->shapesList()->table() ||
+                focus == preview->namesPanel()->table();
             QVERIFY2(control,
                      qPrintable(QString("not a control: %1 %2")
                                     .arg(focus->metaObject()->className(), focus->objectName())));
@@ -644,7 +652,8 @@ private slots:
         // their places.
         QStringList start;
         QStringList late;
-        const QStringList lateNames{"Keep out", "Keep off", "Snap to grid", "GridStep"};
+        const QStringList lateNames{"Open plan\u2026", "Save plan\u2026", "Keep out",
+                                    "Keep off",        "Snap to grid",    "GridStep"};
         QToolBar* tools = preview->findChild<QToolBar*>("PreviewTools");
         for (QAction* action : tools->actions()) {
             QWidget* widget = tools->widgetForAction(action);
@@ -667,7 +676,12 @@ private slots:
               << "Interval";
         QCOMPARE(stops.mid(0, start.size()), start);
         QVERIFY(stops.contains("New seed"));
-        QCOMPARE(stops.last(), QString("Save image\u2026"));
+        // The plan's controls come after all the older ones, "Save image..." last of those.
+        // With one shape, there is nothing to move it past.
+        const QStringList plan{"Save image\u2026", "ShapesTable", "Delete shape",
+                               "Keep clear of the scene", "Place all"};
+        const qsizetype saveImage = stops.indexOf(plan.front());
+        QCOMPARE(stops.mid(saveImage, plan.size()), plan);
 
         // Draw by keys: a tool, the hint, Enter and Space on focused buttons, Insert, Ctrl+Return.
         QTest::keyClick(canvas, Qt::Key_2, Qt::ControlModifier);
@@ -938,7 +952,7 @@ private slots:
         waitForGhost();
         QVERIFY2(info()->text().contains("Size 1500.00 without the holes"),
                  qPrintable(info()->text()));
-        const std::string note = canvas->ghost()->note;
+        const std::string note = ghost()->outcome.note;
         QVERIFY(note.starts_with("Only ") && note.ends_with(" of 100 objects fit."));
         QVERIFY2(info()->text().contains(QString::fromStdString(note)), qPrintable(info()->text()));
 

@@ -1,22 +1,26 @@
 #pragma once
-// The shape being drawn in the preview and its undo history. Every edit goes through apply(), on
-// the undo stack; moves of one point one after another are one step. The selection is no edit:
-// it changes without a step, and an undo brings back the selection of its time.
+// The selected shape of the plan being edited, as the drawing, its tools and the points table
+// edit it: every edit goes through apply() onto the plan's undo stack, moves of one point one
+// after another being one step. The selection is no edit: it changes without a step, and an undo
+// brings back the selection of its time.
 
 #include "shapes/ShapeEditor.h"
 
 #include <QObject>
-#include <QUndoStack>
 
 #include <optional>
+
+class PlanDocument;
+class QUndoStack;
 
 class DrawnShape : public QObject {
     Q_OBJECT
 public:
-    explicit DrawnShape(QObject* parent = nullptr);
+    explicit DrawnShape(PlanDocument* document, QObject* parent = nullptr);
 
-    const vondrel::ShapeState& state() const { return m_state; }
-    QUndoStack* undoStack() { return &m_undo; }
+    const vondrel::ShapeState& state() const;
+    QUndoStack* undoStack();
+    PlanDocument* document() const { return m_document; }
 
     /// Pushes the edit, whose state after becomes the shape's.
     void apply(const vondrel::ShapeEdit& edit);
@@ -24,14 +28,10 @@ public:
     void select(std::optional<vondrel::PointRef> point);
 
 signals:
-    /// After every change of the points or of the kind of shape.
+    /// After every change of the points or of the kind of shape, or of which shape it is.
     void changed();
     void selectionChanged();
 
 private:
-    friend class ShapeStep;
-    void set(const vondrel::ShapeState& state);
-
-    vondrel::ShapeState m_state;
-    QUndoStack m_undo;
+    PlanDocument* m_document;
 };

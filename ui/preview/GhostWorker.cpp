@@ -1,6 +1,8 @@
 #include "ui/preview/GhostWorker.h"
 
-#include "ui/preview/ShapeSettings.h"
+#include "core/Errors.h"
+#include "core/TextReader.h"
+#include "objects/ObjectsListCommands.h"
 
 #include <QMetaObject>
 
@@ -41,10 +43,64 @@ bool GhostWorker::busy()
     return m_working || m_pending;
 }
 
-vondrel::ShapeLines GhostWorker::linesOf(const GhostJob& job, const vondrel::StopCheck& stop)
+namespace {
+
+/// The names of an objects list file, read by the rules the main window reads it with.
+std::vector<std::string> namesOfListFile(const std::string& path, const std::string& name)
 {
-    return vondrel::linesOfShape(job.shape, job.settings, job.names, job.seed, job.separator,
-                                 settingsNaming(), stop);
+    vondrel::ObjectsList list;
+    try {
+        vondrel::TextReader file(path);
+        vondrel::readObjectsList(file, list);
+    } catch (const vondrel::InOutError& error) {
+        throw vondrel::InOutError(name + ": " + error.what(), error.cause());
+    } catch (const vondrel::CommandError& error) {
+        throw vondrel::InOutError(name + ": " + error.what());
+    }
+    return vondrel::namesForLines(list);
+}
+
+/// The room a shape's objects keep when their name has none of its own.
+double defaultFootprint(const vondrel::PlanShape& shape)
+{
+    return shape.kind == vondrel::PlanShapeKind::area
+               ? shape.settings.get<double>("min-distance").value_or(0.0) / 2
+               : 0.0;
+}
+
+} // namespace
+
+std::shared_ptr<GhostResult> GhostWorker::run(const GhostJob& job, const vondrel::StopCheck& stop)
+{
+    std::vector<std::string> lines(job.plan.shapes.size());
+    std::size_t current = 0;
+    vondrel::PlanContext context;
+    context.folder = job.folder;
+    context.decimalSeparator = job.separator;
+    context.namesOfList = namesOfListFile;
+    context.stop = stop;
+    context.scenes = job.scenes;
+    context.shapeStarts = [&current](std::size_t shape) { current = shape; };
+    const std::vector<vondrel::ShapeOutcome> outcomes =
+        vondrel::runPlan(job.plan, context, [&](std::string_view line) { lines[current] += line; });
+
+    auto result = std::make_shared<GhostResult>();
+    result->shapes.resize(job.index.size());
+    for (std::size_t k = 0; k < job.index.size(); ++k) {
+        ShapeGhost& ghost = result->shapes[k];
+        ghost.error = k < job.errors.size() ? job.errors[k] : std::string();
+        if (!job.index[k])
+            continue;
+        const std::size_t shape = *job.index[k];
+        ghost.placed = true;
+        ghost.lines = std::move(lines[shape]);
+        ghost.scan = vondrel::scanPlacements(ghost.lines);
+        ghost.outcome = outcomes[shape];
+        const double fallback = defaultFootprint(job.plan.shapes[shape]);
+        for (const std::string& name : ghost.scan.names)
+            ghost.footprints.push_back(vondrel::footprintOf(job.plan.names, name, fallback));
+    }
+    return result;
 }
 
 void GhostWorker::work()
@@ -67,19 +123,15 @@ void GhostWorker::work()
             return m_stopping || m_generation != generation;
         };
         try {
-            vondrel::ShapeLines made = linesOf(job, stale);
-            result->lines = std::move(made.lines);
-            result->note = std::move(made.note);
-            result->scan = vondrel::scanPlacements(result->lines);
+            result = run(job, stale);
+            result->generation = generation;
         } catch (const vondrel::WorkStopped&) {
             // Given up for a newer request, or for closing: the check below drops it.
         } catch (const std::bad_alloc&) {
-            result->lines.clear();
-            result->scan = {};
+            result->shapes.clear();
             result->error = "Out of memory";
         } catch (const std::exception& error) {
-            result->lines.clear();
-            result->scan = {};
+            result->shapes.clear();
             result->error = QString::fromUtf8(error.what());
         }
         // A newer request makes this result worthless: skip the trip to the GUI thread. The result

@@ -1,12 +1,14 @@
 #pragma once
-// Works out the objects a drawn shape would place, away from the GUI thread, so that the window
-// answers while a large scatter is made. Only the newest request counts: one that arrives while
-// another is worked out waits in its place, and the older result is never delivered.
+// Works out the objects of every shape of the plan being edited, away from the GUI thread, so
+// that the window answers while a large plan is placed. Only the newest request counts: one that
+// arrives while another is worked out waits in its place, and the older result is never
+// delivered.
 
+#include "plan/PlanRun.h"
 #include "preview/PlacementReader.h"
-#include "shapes/ShapeTexts.h"
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <condition_variable>
@@ -19,19 +21,31 @@
 #include <vector>
 
 struct GhostJob {
-    vondrel::ShapeState shape;
-    vondrel::ShapeTexts settings;
-    std::vector<std::string> names;
-    std::uint32_t seed = 0;
+    vondrel::Plan plan;
+    /// For each shape of the window's list its index in plan.shapes, or nothing: left out.
+    std::vector<std::optional<std::size_t>> index;
+    /// For each shape of the window's list, why it was left out; empty for none.
+    std::vector<std::string> errors;
+    std::string folder; ///< the plan's, where its files are found
     std::string separator = ".";
+    std::shared_ptr<const std::vector<vondrel::PlacementScan>> scenes;
+};
+
+/// The objects one shape of the window's list would place.
+struct ShapeGhost {
+    bool placed = false;         ///< false: left out, for too few points or its error
+    std::string error;           ///< why it was left out; empty for too few points
+    std::string lines;           ///< exactly what "Place" appends for it
+    vondrel::PlacementScan scan; ///< the lines read back, as the preview reads the result list
+    /// For each name of the scan, the room its objects keep.
+    std::vector<double> footprints;
+    vondrel::ShapeOutcome outcome;
 };
 
 struct GhostResult {
     std::uint64_t generation = 0;
-    std::string lines;           ///< exactly what "Place" appends
-    std::string note;            ///< what the placement says besides its lines, or empty
-    vondrel::PlacementScan scan; ///< the lines read back, as the preview reads the result list
-    QString error;               ///< why there is nothing, when the settings or shape are refused
+    std::vector<ShapeGhost> shapes; ///< one for each shape of the window's list
+    QString error;                  ///< why there is nothing at all, when the plan is refused
 };
 
 class GhostWorker : public QObject {
@@ -50,9 +64,10 @@ public:
     /// The newest generation requested.
     std::uint64_t generation() const { return m_generation; }
 
-    /// The lines of a job worked out here and now, errors raised: what "Place" runs when the
+    /// The objects of a job worked out here and now, errors raised: what "Place" runs when the
     /// newest result is not in yet.
-    static vondrel::ShapeLines linesOf(const GhostJob& job, const vondrel::StopCheck& stop = {});
+    static std::shared_ptr<GhostResult> run(const GhostJob& job,
+                                            const vondrel::StopCheck& stop = {});
 
 signals:
     void finished(std::shared_ptr<const GhostResult> result);

@@ -7,6 +7,8 @@
 #include "ui/preview/CanvasTools.h"
 #include "ui/preview/DrawnShape.h"
 #include "ui/preview/GhostWorker.h"
+#include "ui/preview/PlanDocument.h"
+#include "ui/preview/PlanPainter.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -219,6 +221,11 @@ void PreviewCanvas::updateMapping()
         for (const vondrel::Ring& ring : m_shape->state().rings)
             for (const vondrel::Point& point : ring)
                 take(point.x, point.x, point.y, point.y);
+    if (m_document)
+        for (const vondrel::EditedShape& shape : m_document->plan().shapes)
+            for (const vondrel::Ring& ring : shape.geometry.rings)
+                for (const vondrel::Point& point : ring)
+                    take(point.x, point.x, point.y, point.y);
     // An empty list shows the room of the main window's defaults.
     m_mapping.fit(extent.value_or(vondrel::WorldRect{0, 1000, 0, 10}), kFitMargin);
 }
@@ -426,8 +433,11 @@ void PreviewCanvas::binLayers()
         m_ghostStale = false;
         prepareLayer(m_ghostImage, size, ratio);
         if (m_ghost)
-            drawObjects(m_ghostImage, nullptr, m_ghost->scan.objects, m_ghostColours, m_mapping,
-                        ratio);
+            for (std::size_t k = 0; k < m_ghost->shapes.size(); ++k)
+                if (!m_document || k >= m_document->plan().shapes.size() ||
+                    !m_document->plan().shapes[k].hidden)
+                    drawObjects(m_ghostImage, nullptr, m_ghost->shapes[k].scan.objects,
+                                m_ghostColours[k], m_mapping, ratio);
     }
 }
 
@@ -441,6 +451,17 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
     painter.drawImage(plot.topLeft(), m_backgroundImage);
     painter.drawImage(plot.topLeft(), m_points);
     painter.drawImage(plot.topLeft(), m_ghostImage);
+    if (m_document) {
+        painter.save();
+        painter.setClipRect(plot);
+        const vondrel::EditedPlan& plan = m_document->plan();
+        const bool editing = m_shape && m_shape->state().kind != vondrel::ShapeKind::none;
+        paintPlanShapes(painter, plan, editing ? plan.selected : std::nullopt, m_pathClosed,
+                        m_mapping, plot.topLeft());
+        painter.restore();
+        if (m_ghost)
+            paintFootprints(painter, *m_ghost, plan, m_mapping, plot);
+    }
     drawShape(painter, plot);
     painter.setPen(QColor(120, 120, 120));
     painter.setBrush(Qt::NoBrush);
@@ -720,9 +741,22 @@ void PreviewCanvas::setPathClosed(bool closed)
 void PreviewCanvas::setGhost(std::shared_ptr<const GhostResult> ghost)
 {
     m_ghost = std::move(ghost);
-    m_ghostColours = m_ghost ? faintColours(m_ghost->scan.names) : std::vector<QRgb>();
+    m_ghostColours.clear();
+    if (m_ghost)
+        for (const ShapeGhost& shape : m_ghost->shapes)
+            m_ghostColours.push_back(faintColours(shape.scan.names));
     m_ghostStale = true;
     update();
+}
+
+void PreviewCanvas::setDocument(PlanDocument* document)
+{
+    m_document = document;
+    connect(document, &PlanDocument::changed, this, [this] {
+        // A shown shape hidden, or a hidden one shown, changes which objects the ghost shows.
+        m_ghostStale = true;
+        update();
+    });
 }
 
 void PreviewCanvas::setBackground(vondrel::PlacementScan background)

@@ -27,6 +27,7 @@
 
 class CanvasTool;
 class DrawnShape;
+class PlanDocument;
 struct GhostResult;
 
 class PreviewCanvas : public QWidget {
@@ -103,7 +104,9 @@ public:
     void selectLineOf(std::size_t object);
     /// How near a handle or an edge the pointer must be, in the scene's units.
     double reach(double pixels) const;
-    /// The objects the shape would place; null for none.
+    /// The plan whose other shapes, keep-out zones and footprints are drawn besides the shape.
+    void setDocument(PlanDocument* document);
+    /// The objects the plan's shapes would place; null for none.
     void setGhost(std::shared_ptr<const GhostResult> ghost);
     const GhostResult* ghost() const { return m_ghost.get(); }
     void setBackground(vondrel::PlacementScan background);
@@ -144,7 +147,8 @@ private:
     std::vector<QRgb> m_colours; ///< per name of the scan
     vondrel::PlacementScan m_background;
     std::shared_ptr<const GhostResult> m_ghost;
-    std::vector<QRgb> m_ghostColours;
+    std::vector<std::vector<QRgb>> m_ghostColours; ///< per shape, per name of its scan
+    PlanDocument* m_document = nullptr;
     vondrel::ViewMapping m_mapping;
     bool m_userMoved = false;
     std::unique_ptr<CanvasTool> m_tool;

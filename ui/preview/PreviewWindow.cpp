@@ -9,28 +9,38 @@
 #include "ui/Utf8.h"
 #include "ui/preview/DrawnShape.h"
 #include "ui/preview/GhostWorker.h"
+#include "ui/preview/NamesPanel.h"
+#include "ui/preview/PlanDocument.h"
 #include "ui/preview/PointsTable.h"
 #include "ui/preview/ShapeSettings.h"
+#include "ui/preview/ShapesList.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -60,20 +70,32 @@ QString counted(std::size_t value, const QString& word)
 }
 
 const char* const kPointsFilter = "Points files (*.txt *.points);;All files (*)";
+const char* const kPlanFilter = "Plans (*.qvp *.json);;All files (*)";
 
 } // namespace
 
 PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_source(source), m_shape(new DrawnShape(this)),
-      m_canvas(new PreviewCanvas(source, m_shape, this)), m_settings(new ShapeSettings(this)),
+    : QMainWindow(parent), m_source(source), m_document(new PlanDocument(this)),
+      m_shape(new DrawnShape(m_document, this)), m_canvas(new PreviewCanvas(source, m_shape, this)),
+      m_settings(new ShapeSettings(this)),
       m_points(new PointsTable(
           m_shape, [this] { return vondrel::shapeKindOf(m_canvas->tool()); }, this)),
       m_tools(new QToolBar("Tools", this)), m_status(new QLabel(this)), m_info(new QLabel(this)),
       m_save(new QPushButton("Save image\u2026", this)), m_place(new QPushButton("Place", this)),
-      m_worker(new GhostWorker(this))
+      m_placeAll(new QPushButton("Place all", this)), m_shapes(new ShapesList(m_document, this)),
+      m_width(new QLineEdit(this)), m_names(new NamesPanel(this)),
+      m_keepClear(new QCheckBox("Keep clear of the scene", this))
 {
+    setWindowFlag(Qt::Window);
     setObjectName("PreviewWindow");
     setWindowTitle("Preview");
+    m_placeAll->setObjectName("PreviewPlaceAll");
+    m_width->setObjectName("KeepOffWidth");
+    m_width->setAccessibleName("Width");
+    m_width->setToolTip("No object's footprint comes within half this width of the path");
+    m_keepClear->setObjectName("KeepClearOfScene");
+    m_keepClear->setChecked(true);
+    m_canvas->setDocument(m_document);
     m_status->setObjectName("PreviewStatus");
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_info->setObjectName("PreviewInfo");
@@ -97,11 +119,14 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
     labels->addWidget(m_info);
     bottom->addLayout(labels, 1);
     bottom->addWidget(m_save);
-    auto* layout = new QVBoxLayout(this);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_tools);
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
+    setCentralWidget(central);
+    buildShapesDock();
     // Room for the plot and the panel beside it, less on a screen too small for that.
     QSize size(1100, 720);
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
@@ -124,11 +149,28 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
     connect(m_save, &QPushButton::clicked, this, &PreviewWindow::saveImageClick);
     connect(m_place, &QPushButton::clicked, this,
             [this] { ErrorBox::run(this, [this] { place(); }); });
-    connect(m_shape, &DrawnShape::changed, this, &PreviewWindow::requestGhost);
-    connect(m_settings, &ShapeSettings::changed, this, &PreviewWindow::requestGhost);
+    connect(m_placeAll, &QPushButton::clicked, this,
+            [this] { ErrorBox::run(this, [this] { placeAll(); }); });
+    connect(m_settings, &ShapeSettings::changed, this, &PreviewWindow::settingsChanged);
+    connect(m_names, &NamesPanel::changed, this, &PreviewWindow::namesEdited);
     connect(m_settings->flagField("closed"), &QCheckBox::toggled, m_canvas,
             &PreviewCanvas::setPathClosed);
-    connect(m_worker, &GhostWorker::finished, this, &PreviewWindow::ghostArrived);
+    connect(m_width, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_document->setWidth(toUtf8(text)); });
+    connect(m_keepClear, &QCheckBox::toggled, this, [this](bool keep) {
+        if (!m_showingShape)
+            m_document->setKeepClearOfScene(keep);
+    });
+    connect(m_document, &PlanDocument::changed, this, &PreviewWindow::offerPlace);
+    connect(m_document, &PlanDocument::changed, this, &PreviewWindow::showShape);
+    connect(m_document, &PlanDocument::selectionChanged, this, &PreviewWindow::showShape);
+    connect(m_document, &PlanDocument::shownShapeChanged, this, &PreviewWindow::showShape);
+    connect(m_document, &PlanDocument::ghostsChanged, this, &PreviewWindow::ghostsChanged);
+    connect(m_document, &PlanDocument::fileChanged, this, &PreviewWindow::showTitle);
+    connect(m_document, &PlanDocument::sceneChanged, this, [this] {
+        m_canvas->setBackground(m_document->sceneScan());
+        showInfo();
+    });
     if (source)
         connect(source, &ResultList::changed, this, [this] {
             if (!m_placing)
@@ -138,9 +180,26 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
         m_pointer = at;
         showInfo();
     });
+    m_canvas->setShapeStarter([this](vondrel::Tool tool) {
+        if (const std::optional<vondrel::PlanShapeKind> kind = vondrel::planKindOf(tool))
+            m_document->startShape(*kind);
+    });
+    m_canvas->setSnapCandidates([this] {
+        // The other shapes' points and the scene's objects: what a new shape lines up with.
+        std::vector<vondrel::Point> points;
+        const vondrel::EditedPlan& plan = m_document->plan();
+        for (std::size_t k = 0; k < plan.shapes.size(); ++k)
+            if (k != plan.selected && !plan.shapes[k].hidden)
+                for (const vondrel::Ring& ring : plan.shapes[k].geometry.rings)
+                    points.insert(points.end(), ring.begin(), ring.end());
+        for (const vondrel::PlacedObject& object : m_document->sceneScan().objects)
+            points.push_back({object.x, object.y});
+        return points;
+    });
     m_canvas->setFocus();
     m_canvas->refresh();
-    requestGhost();
+    settingsChanged();
+    showShape();
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -218,6 +277,7 @@ void PreviewWindow::buildTools()
         m_tools->addAction(action);
         m_canvas->addAction(action);
         m_points->view()->addAction(action);
+        m_shapes->table()->addAction(action);
     }
     m_tools->addSeparator();
     const std::pair<const char*, std::function<void()>> files[] = {
@@ -235,20 +295,44 @@ void PreviewWindow::buildTools()
              if (!path.isEmpty())
                  savePoints(path);
          }},
-        {"Background\u2026",
+        {"Scene\u2026",
          [this] {
-             const QString path = QFileDialog::getOpenFileName(this, "Background");
+             const QStringList paths = QFileDialog::getOpenFileNames(this, "Scene");
+             std::vector<std::string> scenes;
+             for (const QString& path : paths)
+                 scenes.push_back(corePath(path));
+             if (!scenes.empty())
+                 m_document->addScenes(scenes);
+         }},
+        {"Open plan\u2026",
+         [this] {
+             replacePlan([this] {
+                 const QString path =
+                     QFileDialog::getOpenFileName(this, "Open plan", QString(), kPlanFilter);
+                 if (!path.isEmpty())
+                     openPlan(path);
+             });
+         }},
+        {"Save plan\u2026",
+         [this] {
+             const QString path = QFileDialog::getSaveFileName(
+                 this, "Save plan",
+                 m_document->filePath().isEmpty() ? "plan.qvp" : m_document->filePath(),
+                 kPlanFilter);
              if (!path.isEmpty())
-                 openBackground(path);
+                 savePlan(path);
          }},
     };
-    const char* const names[] = {"OpenPoints", "SavePoints", "OpenBackground"};
+    const char* const names[] = {"OpenPoints", "SavePoints", "OpenBackground", "OpenPlan",
+                                 "SavePlan"};
     int index = 0;
     for (const auto& [text, command] : files) {
         QAction* action = m_tools->addAction(QString::fromUtf8(text));
         action->setObjectName(names[index++]);
         connect(action, &QAction::triggered, this,
                 [this, command] { ErrorBox::run(this, command); });
+        if (index > 3) // the plan's, which came after the keys were learnt
+            m_lateTabs.push_back(action);
     }
 
     m_tools->addSeparator();
@@ -292,7 +376,20 @@ QWidget* PreviewWindow::buildSide()
     auto* content = new QWidget;
     auto* inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
+    // A keep-out path's only setting, shown while one is selected.
+    m_keepOff = new QGroupBox("Keep off", content);
+    m_keepOff->setObjectName("KeepOffBox");
+    auto* keepOff = new QFormLayout(m_keepOff);
+    auto* widthLabel = new QLabel("Width", m_keepOff);
+    widthLabel->setBuddy(m_width);
+    keepOff->addRow(widthLabel, m_width);
+    inner->addWidget(m_keepOff);
     inner->addWidget(m_settings);
+    auto* names = new QGroupBox("Names", content);
+    auto* namesLayout = new QVBoxLayout(names);
+    namesLayout->setContentsMargins(6, 6, 6, 6);
+    namesLayout->addWidget(m_names);
+    inner->addWidget(names);
     inner->addStretch(1);
     auto* scroll = new QScrollArea(side);
     scroll->setFocusPolicy(Qt::NoFocus); // its fields take the focus, not the frame around them
@@ -305,9 +402,27 @@ QWidget* PreviewWindow::buildSide()
     layout->addWidget(pointsLabel);
     layout->addWidget(m_points, 1);
     layout->addWidget(scroll, 3);
-    layout->addWidget(m_place);
+    auto* places = new QHBoxLayout;
+    places->addWidget(m_place, 1);
+    places->addWidget(m_placeAll, 1);
+    layout->addLayout(places);
     side->setMinimumWidth(280);
     return side;
+}
+
+void PreviewWindow::buildShapesDock()
+{
+    auto* dock = new QDockWidget("Shapes", this);
+    dock->setObjectName("ShapesDock");
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* content = new QWidget(dock);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(6, 0, 0, 0);
+    layout->addWidget(m_shapes, 1);
+    layout->addWidget(m_keepClear);
+    dock->setWidget(content);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    resizeDocks({dock}, {260}, Qt::Horizontal);
 }
 
 void PreviewWindow::buildKeys()
@@ -339,6 +454,12 @@ void PreviewWindow::buildKeys()
         if (field->focusPolicy() & Qt::TabFocus)
             order.push_back(field);
     order.push_back(m_save);
+    // The plan's controls, which came later, after all the older ones.
+    order.insert(order.end(), std::initializer_list<QWidget*>{
+                                  m_shapes->table(), m_shapes->upButton(), m_shapes->downButton(),
+                                  m_shapes->deleteButton(), m_keepClear, m_placeAll, m_width,
+                                  m_names->objectsListButton(), m_names->ownNamesButton(),
+                                  m_names->table(), m_names->addButton(), m_names->removeButton()});
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -380,7 +501,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void PreviewWindow::offerPlace()
@@ -393,77 +514,127 @@ QAction* PreviewWindow::toolAction(vondrel::Tool tool) const
     return m_toolActions.at(static_cast<std::size_t>(tool));
 }
 
+GhostWorker* PreviewWindow::ghostWorker() const
+{
+    return m_document->worker();
+}
+
 void PreviewWindow::setNames(std::function<std::vector<std::string>()> names)
 {
-    m_names = std::move(names);
-    requestGhost();
+    m_document->setMainList(std::move(names));
 }
 
 void PreviewWindow::namesChanged()
 {
-    requestGhost();
-}
-
-GhostJob PreviewWindow::job() const
-{
-    GhostJob job;
-    job.shape = m_shape->state();
-    job.settings = m_settings->texts();
-    if (m_names)
-        job.names = m_names();
-    job.seed = m_settings->seed();
-    // Read each time, as "Make" reads it, so that a change of regional settings takes effect.
-    job.separator = toUtf8(QLocale::system().decimalPoint());
-    return job;
-}
-
-void PreviewWindow::requestGhost()
-{
-    offerPlace();
-    m_ghostError.clear();
-    if (m_shape->state().kind == vondrel::ShapeKind::none) {
-        m_worker->request({}); // makes any result on the way stale
-        m_ghost.reset();
-        m_canvas->setGhost(nullptr);
-        showInfo();
-        return;
-    }
-    try {
-        m_worker->request(job());
-    } catch (const std::exception& error) {
-        // The refused request is newer than any on its way: their results must not show.
-        m_worker->supersede();
-        m_ghostError = QString::fromUtf8(error.what());
-        m_ghost.reset();
-        m_canvas->setGhost(nullptr);
-    }
-    showInfo();
+    m_document->mainListChanged();
 }
 
 bool PreviewWindow::ghostPending() const
 {
-    return m_ghostError.isEmpty() && m_shape->state().kind != vondrel::ShapeKind::none &&
-           (!m_ghost || m_ghost->generation != m_worker->generation());
+    return m_document->ghostsPending();
 }
 
-void PreviewWindow::ghostArrived(const std::shared_ptr<const GhostResult>& result)
+void PreviewWindow::ghostsChanged()
 {
-    if (result->generation != m_worker->generation() ||
-        m_shape->state().kind == vondrel::ShapeKind::none)
-        return;
-    m_ghost = result;
-    m_ghostError = result->error;
-    m_canvas->setGhost(result->error.isEmpty() ? result : nullptr);
+    const std::shared_ptr<const GhostResult> ghosts = m_document->ghosts();
+    m_canvas->setGhost(ghosts && !m_document->ghostsPending() && ghosts->error.isEmpty() ? ghosts
+                                                                                         : nullptr);
     showInfo();
+}
+
+void PreviewWindow::settingsChanged()
+{
+    if (m_showingShape)
+        return;
+    // Taken as typed: a text refused shows as the shape's error until it is mended.
+    m_document->setSettings(m_settings->texts(), toUtf8(m_settings->seedField->text()));
+    showInfo();
+}
+
+void PreviewWindow::namesEdited()
+{
+    if (m_showingShape)
+        return;
+    m_namesError.clear();
+    try {
+        const NamesChoice choice = m_names->choice();
+        m_document->setNames(choice.objectsList, choice.rows);
+    } catch (const vondrel::CommandError& error) {
+        m_namesError = QString::fromUtf8(error.what());
+    }
+    showInfo();
+}
+
+namespace {
+
+/// The names a shape shows in the names panel, each with the plan's weight and footprint.
+NamesChoice namesChoiceOf(const vondrel::EditedShape& shape, const vondrel::NameTable& table,
+                          const std::vector<std::string>& mainList)
+{
+    NamesChoice choice;
+    choice.objectsList = shape.mainList;
+    std::vector<std::string> names = shape.mainList ? mainList : shape.names.names;
+    for (const std::string& name : names) {
+        if (shape.mainList && std::ranges::any_of(choice.rows, [&](const vondrel::NameTraits& t) {
+                return t.name == name;
+            }))
+            continue;
+        const auto found = std::ranges::find_if(
+            table, [&](const vondrel::NameTraits& t) { return t.name == name; });
+        choice.rows.push_back(found != table.end() ? *found : vondrel::NameTraits{name, {}, {}});
+    }
+    return choice;
+}
+
+} // namespace
+
+void PreviewWindow::showShape()
+{
+    const vondrel::EditedShape* shape = m_document->selectedShape();
+    const vondrel::EditedShape& shown = shape && m_shape->state().kind != vondrel::ShapeKind::none
+                                            ? *shape
+                                            : m_document->newShape();
+    m_showingShape = true;
+    m_settings->setTexts(shown.settings);
+    if (m_settings->seedField->text() != fromUtf8(shown.seed))
+        m_settings->seedField->setText(fromUtf8(shown.seed));
+    m_settings->setKind(shape ? vondrel::shapeKindOf(shape->kind) : vondrel::ShapeKind::none);
+    m_canvas->setPathClosed(shown.settings.contains("closed"));
+    if (m_width->text() != fromUtf8(shown.width))
+        m_width->setText(fromUtf8(shown.width));
+    m_keepOff->setVisible(shape && shape->kind == vondrel::PlanShapeKind::keepOutPath);
+    m_keepClear->setChecked(m_document->plan().keepClearOfScene);
+    const std::vector<std::string> mainList = m_document->mainList();
+    m_names->setObjectsListNames(mainList);
+    m_names->setChoice(namesChoiceOf(shown, m_document->plan().names, mainList));
+    // Names from a list file are the file's: the panel edits only lists it can write back.
+    const bool listFile = !shown.mainList && !shown.names.objectsList.empty();
+    m_names->setEnabled(!listFile && !vondrel::keepsOut(shown.kind));
+    m_names->setToolTip(listFile ? "Names from " + fromUtf8(shown.names.objectsList) : QString());
+    m_namesError.clear();
+    m_showingShape = false;
+    showTitle();
+    showInfo();
+}
+
+void PreviewWindow::showTitle()
+{
+    // A plan of one shape never saved is the drawing the window always had: its title stays.
+    const QString& path = m_document->filePath();
+    const bool plan = !path.isEmpty() || m_document->plan().shapes.size() > 1;
+    if (!plan) {
+        setWindowTitle("Preview");
+        setWindowModified(false);
+        return;
+    }
+    const QString name = path.isEmpty() ? QString("Untitled plan") : QFileInfo(path).fileName();
+    setWindowTitle("Preview - " + name + "[*]");
+    setWindowModified(m_document->isModified());
 }
 
 void PreviewWindow::place()
 {
-    if (m_shape->state().kind == vondrel::ShapeKind::none)
-        throw vondrel::CommandError("Draw a path or an area first, or open its points");
-    std::string lines = !ghostPending() && m_ghost && m_ghostError.isEmpty()
-                            ? m_ghost->lines
-                            : GhostWorker::linesOf(job()).lines;
+    std::string lines = m_document->linesToPlace(false);
     if (lines.empty())
         throw vondrel::CommandError("The shape has too few points to place objects");
     if (!m_source)
@@ -473,6 +644,19 @@ void PreviewWindow::place()
     const QScopeGuard placed([this] { m_placing = false; });
     m_source->appendLines(std::move(lines));
     // The same objects once more would stand on the first: wait for a change.
+    m_place->setEnabled(false);
+}
+
+void PreviewWindow::placeAll()
+{
+    std::string lines = m_document->linesToPlace(true);
+    if (lines.empty())
+        throw vondrel::CommandError("The plan places no objects");
+    if (!m_source)
+        return;
+    m_placing = true;
+    const QScopeGuard placed([this] { m_placing = false; });
+    m_source->appendLines(std::move(lines));
     m_place->setEnabled(false);
 }
 
@@ -503,9 +687,55 @@ void PreviewWindow::savePoints(const QString& path) const
 
 void PreviewWindow::openBackground(const QString& path)
 {
-    m_canvas->setBackground(vondrel::scanPlacementFile(corePath(path)));
-    m_backgroundName = QFileInfo(path).fileName();
-    showInfo();
+    m_document->addScenes({corePath(path)});
+}
+
+bool PreviewWindow::maybeKeepChanges()
+{
+    if (!m_document->hasChangesToKeep())
+        return false;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        isVisible() ? this : parentWidget(), "Preview", "Save the changes to the plan?",
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Cancel)
+        return true;
+    if (answer == QMessageBox::Discard)
+        return false;
+    QString path = m_document->filePath();
+    if (path.isEmpty())
+        path = QFileDialog::getSaveFileName(this, "Save plan", "plan.qvp", kPlanFilter);
+    if (path.isEmpty())
+        return true;
+    bool saved = false;
+    ErrorBox::run(this, [&] {
+        savePlan(path);
+        saved = true;
+    });
+    return !saved;
+}
+
+void PreviewWindow::replacePlan(const std::function<void()>& command)
+{
+    if (maybeKeepChanges())
+        return;
+    ErrorBox::run(this, command);
+}
+
+void PreviewWindow::openPlan(const QString& path)
+{
+    m_document->openPlan(path);
+    m_canvas->fitView();
+}
+
+void PreviewWindow::savePlan(const QString& path)
+{
+    m_document->savePlan(path);
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing only hides the window: the plan stays, and is asked about when the program ends.
+    QMainWindow::closeEvent(event);
 }
 
 QString PreviewWindow::infoText() const
@@ -524,28 +754,69 @@ QString PreviewWindow::infoText() const
             vondrel::shapeMeasure(shape, m_settings->flagField("closed")->isChecked(), separator);
         !measure.empty())
         parts << fromUtf8(measure);
-    if (!m_ghostError.isEmpty())
-        parts << "Nothing to place: " + m_ghostError;
-    else if (ghostPending())
+    const vondrel::EditedShape* selected = m_document->selectedShape();
+    const std::shared_ptr<const GhostResult> ghosts = m_document->ghosts();
+    const bool pending = m_document->ghostsPending();
+    const ShapeGhost* ghost = m_document->selectedGhost();
+    if (!m_namesError.isEmpty())
+        parts << "Names: " + m_namesError;
+    if (pending && !m_document->plan().shapes.empty())
         parts << "Working out the objects\u2026";
-    else if (m_ghost && m_ghost->lines.empty())
-        parts << "Too few points to place objects";
-    else if (m_ghost)
-        parts << counted(m_ghost->scan.objects.size(), "object") + " to place";
-    if (m_ghostError.isEmpty() && !ghostPending() && m_ghost && !m_ghost->note.empty())
-        parts << fromUtf8(m_ghost->note);
-    if (shape.kind != vondrel::ShapeKind::none) {
-        const std::vector<std::string> names = m_names ? m_names() : std::vector<std::string>();
-        if (const std::string note = vondrel::namesNote(names); !note.empty())
+    else if (!pending && !ghosts->error.isEmpty())
+        parts << "Nothing to place: " + ghosts->error;
+    else if (shape.kind != vondrel::ShapeKind::none && selected) {
+        const std::size_t index = *m_document->plan().selected;
+        const std::string error =
+            index < ghosts->shapes.size() ? ghosts->shapes[index].error : std::string();
+        if (!error.empty())
+            parts << "Nothing to place: " + fromUtf8(error);
+        else if (vondrel::keepsOut(selected->kind))
+            parts << "Objects keep clear of it";
+        else if (!ghost)
+            parts << "Too few points to place objects";
+        else
+            parts << counted(ghost->scan.objects.size(), "object") + " to place";
+        if (ghost && !ghost->outcome.note.empty())
+            parts << fromUtf8(ghost->outcome.note);
+        if (ghost && ghost->outcome.leftOut > 0)
+            parts << counted(ghost->outcome.leftOut, "object") + " left out";
+    }
+    if (shape.kind != vondrel::ShapeKind::none && selected && selected->mainList) {
+        if (const std::string note = vondrel::namesNote(m_document->mainList()); !note.empty())
             parts << fromUtf8(note);
+    }
+    // Every shape's count, where there is a plan of more than one.
+    if (!pending && ghosts->error.isEmpty() && m_document->plan().shapes.size() > 1) {
+        QStringList shapes;
+        const vondrel::EditedPlan& plan = m_document->plan();
+        for (std::size_t k = 0; k < plan.shapes.size() && k < ghosts->shapes.size(); ++k) {
+            const ShapeGhost& each = ghosts->shapes[k];
+            QString text = fromUtf8(vondrel::shapeTitle(plan, k)) + " ";
+            if (vondrel::keepsOut(plan.shapes[k].kind))
+                text += "keeps out";
+            else if (!each.placed)
+                text += "places nothing";
+            else
+                text += count(each.outcome.placed) +
+                        (each.outcome.leftOut ? ", " + count(each.outcome.leftOut) + " left out"
+                                              : QString());
+            shapes << text;
+        }
+        parts << "Plan: " + shapes.join(", ");
     }
     if (!m_gridError.isEmpty())
         parts << m_gridError;
-    const vondrel::PlacementScan& background = m_canvas->background();
-    if (!m_backgroundName.isEmpty())
-        parts << QString("Background %1: %2, %3 ignored")
-                     .arg(m_backgroundName, counted(background.objects.size(), "object"),
-                          counted(background.otherLines, "other line"));
+    const vondrel::PlacementScan& background = m_document->sceneScan();
+    if (!m_document->plan().scenes.empty()) {
+        QStringList names;
+        for (const std::string& scene : m_document->plan().scenes)
+            names << QFileInfo(fromUtf8(scene)).fileName();
+        parts << QString("Background %1: %2, %3 ignored%4")
+                     .arg(names.join(", "), counted(background.objects.size(), "object"),
+                          counted(background.otherLines, "other line"),
+                          m_document->plan().keepClearOfScene ? QString()
+                                                              : QString(", not kept clear of"));
+    }
     return parts.join("; ");
 }
 
@@ -565,7 +836,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
             close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
 }
 
 void PreviewWindow::textChanged()
@@ -578,7 +849,7 @@ void PreviewWindow::textChanged()
 
 void PreviewWindow::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
     // Changes while it was closed were not followed.
     m_pending.stop();
     m_canvas->refresh();

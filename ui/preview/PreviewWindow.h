@@ -1,20 +1,21 @@
 #pragma once
-// A top-down picture of the result list, and the place to draw a path or an area over it: the
-// objects the shape would place show faintly as it is drawn and changed, and "Place" appends
-// them to the result list. It reads the result box's text, so lines typed or edited by hand show
-// too, and follows every change of it, a burst of changes redrawn once. Esc drops the ring being
-// drawn, or else closes the window, as Ctrl+W does.
+// A top-down picture of the result list, and the editor of a plan over it: paths, areas and
+// keep-out zones drawn over the scene, each shape with its settings and names, the objects every
+// shape would place showing faintly as they are drawn and changed. "Place" appends the selected
+// shape's objects to the result list, "Place all" every shape's. It reads the result box's text,
+// so lines typed or edited by hand show too, and follows every change of it, a burst of changes
+// redrawn once. Esc drops the ring being drawn, or else closes the window, as Ctrl+W does.
 //
-// The points table and the settings beside the plot reach everything the mouse does; Tab goes
-// through them in the order of the work, Enter presses a focused button and Ctrl+Return places.
-// After Place, Place waits for a change, so that the same objects are not placed twice. A scene
-// file opened as the background shows its objects in grey beneath; it is never written anywhere.
+// The shapes list, the points table and the settings beside the plot reach everything the mouse
+// does; Tab goes through them in the order of the work, Enter presses a focused button and
+// Ctrl+Return places. After Place, Place waits for a change, so that the same objects are not
+// placed twice. The plan's scene files show their objects in grey beneath; they are never written.
 
 #include "ui/preview/PreviewCanvas.h"
 
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -23,17 +24,20 @@
 
 class DrawnShape;
 class GhostWorker;
+class NamesPanel;
+class PlanDocument;
 class PointsTable;
 class QAction;
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolBar;
 class ShapeSettings;
-struct GhostJob;
-struct GhostResult;
+class ShapesList;
 
-class PreviewWindow : public QWidget {
+class PreviewWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit PreviewWindow(ResultList* source, QWidget* parent = nullptr);
@@ -45,7 +49,13 @@ public:
     PointsTable* points() const { return m_points; }
     QAction* toolAction(vondrel::Tool tool) const;
     QPushButton* placeButton() const { return m_place; }
-    GhostWorker* ghostWorker() const { return m_worker; }
+    QPushButton* placeAllButton() const { return m_placeAll; }
+    PlanDocument* document() const { return m_document; }
+    ShapesList* shapesList() const { return m_shapes; }
+    QLineEdit* widthField() const { return m_width; }
+    QCheckBox* keepClearBox() const { return m_keepClear; }
+    NamesPanel* namesPanel() const { return m_names; }
+    GhostWorker* ghostWorker() const;
 
     QString statusText() const;
     /// The pointer's coordinates, the ghost's objects or why there are none, and the background.
@@ -66,15 +76,23 @@ public:
 
     /// The commands of the window's buttons, after their file dialogs; errors are raised.
     void place();
+    void placeAll();
     void openPoints(const QString& path);
     void savePoints(const QString& path) const;
+    /// Adds a scene file to the plan's scene.
     void openBackground(const QString& path);
+    void openPlan(const QString& path);
+    void savePlan(const QString& path);
+    /// Asks whether to save a plan with changes before they would be lost: false when the user
+    /// keeps them by cancelling.
+    bool maybeKeepChanges();
 
     /// Changes within this time are read and drawn together.
     static constexpr int kCoalesceMs = 10;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -82,19 +100,28 @@ private:
     void buildTools();
     QWidget* buildSide();
     void buildKeys();
+    void buildShapesDock();
     /// Place is offered again: the shape, a setting, the names or the result list changed.
     void offerPlace();
     void textChanged();
     void showStatus();
     void showInfo();
     void saveImageClick();
-    void requestGhost();
-    void ghostArrived(const std::shared_ptr<const GhostResult>& result);
-    GhostJob job() const;
     /// The grid's step or the snap's switch changed: the canvas snaps to the grid if both allow.
     void gridChanged();
+    void ghostsChanged();
+    /// The selected shape's settings, names and width in the panels.
+    void showShape();
+    /// The panels' settings to the selected shape and the shapes drawn next.
+    void settingsChanged();
+    /// The names panel's names to the selected shape and the plan's names table.
+    void namesEdited();
+    void showTitle();
+    /// Runs a command that replaces the plan, unless the user keeps unsaved changes.
+    void replacePlan(const std::function<void()>& command);
 
     QPointer<ResultList> m_source;
+    PlanDocument* m_document;
     DrawnShape* m_shape;
     PreviewCanvas* m_canvas;
     ShapeSettings* m_settings;
@@ -111,13 +138,18 @@ private:
     QLabel* m_info;
     QPushButton* m_save;
     QPushButton* m_place;
+    QPushButton* m_placeAll;
     QTimer m_pending;
-    GhostWorker* m_worker;
-    std::shared_ptr<const GhostResult> m_ghost;
-    QString m_ghostError;
-    std::function<std::vector<std::string>()> m_names;
+    ShapesList* m_shapes;
+    QLineEdit* m_width;
+    NamesPanel* m_names;
+    /// Why the names panel's names cannot be taken, until they are mended.
+    QString m_namesError;
+    QGroupBox* m_keepOff = nullptr;
+    QCheckBox* m_keepClear;
+    /// While the panels show another shape: their changes are not the user's.
+    bool m_showingShape = false;
     std::optional<vondrel::Point> m_pointer;
-    QString m_backgroundName;
     /// Inside place(), whose own change of the result list must not offer Place again.
     bool m_placing = false;
 };

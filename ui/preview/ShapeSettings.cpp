@@ -299,11 +299,7 @@ void ShapeSettings::newSeed()
 
 std::uint32_t ShapeSettings::seed() const
 {
-    bool ok = false;
-    const qulonglong value = seedField->text().toULongLong(&ok);
-    if (!ok || value > 0xFFFF'FFFFu)
-        throw vondrel::CommandError("Seed: give a whole number from 0 to 4294967295");
-    return static_cast<std::uint32_t>(value);
+    return vondrel::seedOfText(seedField->text().toStdString());
 }
 
 void ShapeSettings::setSeed(std::uint32_t seed)

@@ -1,0 +1,464 @@
+#include "ui/preview/PlanDocument.h"
+
+#include "core/Errors.h"
+#include "core/FileSystem.h"
+#include "plan/PlanFile.h"
+#include "ui/Utf8.h"
+#include "ui/preview/ShapeSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUndoCommand>
+
+#include <algorithm>
+
+/// One edit of the plan on the undo stack: the plan before and after.
+class PlanStep : public QUndoCommand {
+public:
+    PlanStep(PlanDocument* document, const QString& text, vondrel::EditedPlan before,
+             vondrel::EditedPlan after, QString mergeKey)
+        : QUndoCommand(text), m_document(document), m_before(std::move(before)),
+          m_after(std::move(after)), m_mergeKey(std::move(mergeKey))
+    {
+    }
+
+    void redo() override { m_document->set(m_after); }
+    void undo() override { m_document->set(m_before); }
+    int id() const override { return m_mergeKey.isEmpty() ? -1 : 1; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* later = static_cast<const PlanStep*>(other);
+        if (later->m_mergeKey != m_mergeKey)
+            return false;
+        m_after = later->m_after;
+        return true;
+    }
+
+private:
+    PlanDocument* m_document;
+    vondrel::EditedPlan m_before;
+    vondrel::EditedPlan m_after;
+    QString m_mergeKey;
+};
+
+namespace {
+
+/// Several scans as one, each name once: what the picture draws of the scene.
+vondrel::PlacementScan mergedScan(const std::vector<vondrel::PlacementScan>& scans)
+{
+    if (scans.size() == 1)
+        return scans.front();
+    vondrel::PlacementScan merged;
+    std::map<std::string, std::uint32_t, std::less<>> names;
+    for (const vondrel::PlacementScan& scan : scans) {
+        std::vector<std::uint32_t> index;
+        for (std::size_t n = 0; n < scan.names.size(); ++n) {
+            const auto [found, added] =
+                names.try_emplace(scan.names[n], static_cast<std::uint32_t>(merged.names.size()));
+            if (added) {
+                merged.names.push_back(scan.names[n]);
+                merged.nameCounts.push_back(0);
+            }
+            merged.nameCounts[found->second] += scan.nameCounts[n];
+            index.push_back(found->second);
+        }
+        if (!scan.objects.empty()) {
+            const bool first = merged.objects.empty();
+            merged.minX = first ? scan.minX : std::min(merged.minX, scan.minX);
+            merged.maxX = first ? scan.maxX : std::max(merged.maxX, scan.maxX);
+            merged.minY = first ? scan.minY : std::min(merged.minY, scan.minY);
+            merged.maxY = first ? scan.maxY : std::max(merged.maxY, scan.maxY);
+        }
+        for (vondrel::PlacedObject object : scan.objects) {
+            object.name = index[object.name];
+            merged.objects.push_back(object);
+        }
+        merged.otherLines += scan.otherLines;
+    }
+    return merged;
+}
+
+/// A file named relative to one folder, named relative to another (absolute where the new one
+/// has none).
+std::string rebased(const std::string& path, const std::string& from, const QString& to)
+{
+    if (path.empty())
+        return path;
+    const QDir base(fromUtf8(from.empty() ? std::string(".") : from));
+    return toUtf8(
+        QDir(to).relativeFilePath(QDir::cleanPath(base.absoluteFilePath(fromUtf8(path)))));
+}
+
+} // namespace
+
+PlanDocument::PlanDocument(QObject* parent) : QObject(parent), m_worker(new GhostWorker(this))
+{
+    m_undo.setUndoLimit(1000);
+    m_template.width = std::string(vondrel::kDefaultKeepOffWidth);
+    connect(m_worker, &GhostWorker::finished, this, &PlanDocument::ghostsArrived);
+    connect(&m_undo, &QUndoStack::cleanChanged, this, &PlanDocument::fileChanged);
+    m_scenes = std::make_shared<const std::vector<vondrel::PlacementScan>>();
+}
+
+PlanDocument::~PlanDocument() = default;
+
+std::string PlanDocument::separator()
+{
+    // Read each time, as "Make" reads it, so that a change of regional settings takes effect.
+    return toUtf8(QLocale::system().decimalPoint());
+}
+
+void PlanDocument::edit(const QString& text, vondrel::EditedPlan after, const QString& mergeKey)
+{
+    if (after == m_plan)
+        return;
+    m_undo.push(new PlanStep(this, text, m_plan, std::move(after), mergeKey));
+}
+
+void PlanDocument::set(const vondrel::EditedPlan& plan)
+{
+    const bool scenes = plan.scenes != m_plan.scenes;
+    m_plan = plan;
+    m_starting.reset();
+    if (scenes)
+        sceneListChanged();
+    emit changed();
+    emit selectionChanged();
+    requestGhosts();
+}
+
+void PlanDocument::select(std::optional<std::size_t> shape)
+{
+    const bool wasStarting = m_starting.has_value();
+    m_starting.reset();
+    if (m_plan.selected == shape) {
+        if (wasStarting)
+            emit shownShapeChanged();
+        return;
+    }
+    m_plan = vondrel::selectShape(m_plan, shape);
+    emit shownShapeChanged();
+    emit selectionChanged();
+}
+
+void PlanDocument::selectPoint(std::optional<vondrel::PointRef> point)
+{
+    if (!m_plan.selected || m_starting)
+        return;
+    vondrel::ShapeState& geometry = m_plan.shapes[*m_plan.selected].geometry;
+    if (geometry.selected == point)
+        return;
+    geometry.selected = point;
+    emit selectionChanged();
+}
+
+const vondrel::EditedShape* PlanDocument::selectedShape() const
+{
+    return m_plan.selected ? &m_plan.shapes[*m_plan.selected] : nullptr;
+}
+
+void PlanDocument::startShape(vondrel::PlanShapeKind kind)
+{
+    m_starting = kind;
+    emit shownShapeChanged();
+}
+
+const vondrel::ShapeState& PlanDocument::geometry() const
+{
+    static const vondrel::ShapeState kNone;
+    return m_starting || !m_plan.selected ? kNone : m_plan.shapes[*m_plan.selected].geometry;
+}
+
+void PlanDocument::applyGeometry(const vondrel::ShapeEdit& change)
+{
+    const QString text = QString::fromStdString(change.text);
+    if (m_starting || !m_plan.selected) {
+        if (change.after.kind == vondrel::ShapeKind::none)
+            return;
+        vondrel::EditedShape shape = m_template;
+        shape.kind = m_starting.value_or(change.after.kind == vondrel::ShapeKind::area
+                                             ? vondrel::PlanShapeKind::area
+                                             : vondrel::PlanShapeKind::path);
+        shape.geometry = change.after;
+        m_starting.reset();
+        edit(text, vondrel::addShape(m_plan, std::move(shape)));
+        return;
+    }
+    const std::size_t index = *m_plan.selected;
+    vondrel::EditedPlan after = m_plan;
+    if (change.after.kind == vondrel::ShapeKind::none) {
+        after = vondrel::removeShape(after, index);
+    } else {
+        vondrel::EditedShape& shape = after.shapes[index];
+        shape.geometry = change.after;
+        // A points file may make a path of an area or the other way round.
+        if (vondrel::shapeKindOf(shape.kind) != change.after.kind) {
+            const bool area = change.after.kind == vondrel::ShapeKind::area;
+            shape.kind = vondrel::keepsOut(shape.kind)
+                             ? (area ? vondrel::PlanShapeKind::keepOutArea
+                                     : vondrel::PlanShapeKind::keepOutPath)
+                             : (area ? vondrel::PlanShapeKind::area : vondrel::PlanShapeKind::path);
+        }
+    }
+    QString key;
+    if (change.moved)
+        key = QString("move %1 %2 %3").arg(index).arg(change.moved->ring).arg(change.moved->index);
+    edit(text, std::move(after), key);
+}
+
+void PlanDocument::setSettings(const vondrel::ShapeTexts& texts, const std::string& seed)
+{
+    m_template.settings = texts;
+    m_template.seed = seed;
+    if (!m_plan.selected)
+        return;
+    const std::size_t index = *m_plan.selected;
+    vondrel::EditedPlan after = m_plan;
+    after.shapes[index].settings = texts;
+    after.shapes[index].seed = seed;
+    edit("Change settings", std::move(after), QString("settings %1").arg(index));
+}
+
+void PlanDocument::setWidth(const std::string& width)
+{
+    m_template.width = width;
+    if (!m_plan.selected)
+        return;
+    const std::size_t index = *m_plan.selected;
+    vondrel::EditedPlan after = m_plan;
+    after.shapes[index].width = width;
+    edit("Change width", std::move(after), QString("width %1").arg(index));
+}
+
+void PlanDocument::setNames(bool mainList, const std::vector<vondrel::NameTraits>& rows)
+{
+    vondrel::EditedPlan after = m_plan;
+    // The table holds what each name shown says; a name that says nothing has no entry.
+    for (const vondrel::NameTraits& row : rows) {
+        auto found = std::find_if(after.names.begin(), after.names.end(),
+                                  [&](const vondrel::NameTraits& t) { return t.name == row.name; });
+        const bool says = row.weight || row.footprint;
+        if (found != after.names.end() && !says)
+            after.names.erase(found);
+        else if (found != after.names.end())
+            *found = row;
+        else if (says)
+            after.names.push_back(row);
+    }
+    m_template.mainList = mainList;
+    if (!mainList) {
+        m_template.names = {};
+        for (const vondrel::NameTraits& row : rows)
+            m_template.names.names.push_back(row.name);
+    }
+    if (m_plan.selected) {
+        vondrel::EditedShape& shape = after.shapes[*m_plan.selected];
+        shape.mainList = mainList;
+        if (!mainList)
+            shape.names = m_template.names;
+    }
+    edit("Change names", std::move(after),
+         QString("names %1").arg(m_plan.selected ? static_cast<qsizetype>(*m_plan.selected) : -1));
+}
+
+void PlanDocument::setMainList(std::function<std::vector<std::string>()> names)
+{
+    m_mainList = std::move(names);
+    mainListChanged();
+}
+
+std::vector<std::string> PlanDocument::mainList() const
+{
+    return m_mainList ? m_mainList() : std::vector<std::string>();
+}
+
+void PlanDocument::mainListChanged()
+{
+    emit changed();
+    requestGhosts();
+}
+
+void PlanDocument::readScenes(const std::vector<std::string>& scenes)
+{
+    for (const std::string& scene : scenes) {
+        if (m_sceneFiles.contains(scene))
+            continue;
+        try {
+            m_sceneFiles[scene] = std::make_shared<const vondrel::PlacementScan>(
+                vondrel::scanPlacementFile(vondrel::pathInFolder(folder(), scene)));
+        } catch (const vondrel::InOutError& error) {
+            throw vondrel::InOutError(scene + ": " + error.what(), error.cause());
+        } catch (const vondrel::CommandError& error) {
+            throw vondrel::InOutError(scene + ": " + error.what());
+        }
+    }
+}
+
+void PlanDocument::sceneListChanged()
+{
+    // Every file was read when it joined the list; one taken back by Redo may be read again.
+    readScenes(m_plan.scenes);
+    std::vector<vondrel::PlacementScan> scans;
+    for (const std::string& scene : m_plan.scenes)
+        scans.push_back(*m_sceneFiles.at(scene));
+    m_sceneScan = mergedScan(scans);
+    m_scenes = std::make_shared<const std::vector<vondrel::PlacementScan>>(std::move(scans));
+    emit sceneChanged();
+}
+
+void PlanDocument::addScenes(const std::vector<std::string>& paths)
+{
+    readScenes(paths);
+    vondrel::EditedPlan after = m_plan;
+    for (const std::string& path : paths)
+        if (std::ranges::find(after.scenes, path) == after.scenes.end())
+            after.scenes.push_back(path);
+    edit("Add scene", std::move(after));
+}
+
+void PlanDocument::clearScenes()
+{
+    vondrel::EditedPlan after = m_plan;
+    after.scenes.clear();
+    edit("Clear scene", std::move(after));
+}
+
+void PlanDocument::setKeepClearOfScene(bool keep)
+{
+    vondrel::EditedPlan after = m_plan;
+    after.keepClearOfScene = keep;
+    edit(keep ? "Keep clear of the scene" : "Place over the scene", std::move(after));
+}
+
+std::string PlanDocument::folder() const
+{
+    return m_path.isEmpty() ? std::string() : vondrel::folderOfPath(corePath(m_path));
+}
+
+bool PlanDocument::hasChangesToKeep() const
+{
+    return isModified() && (!m_path.isEmpty() || m_plan.shapes.size() > 1);
+}
+
+void PlanDocument::openPlan(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const vondrel::Plan read = vondrel::readPlan(corePath(path), toUtf8(name));
+    vondrel::EditedPlan opened = vondrel::editedOf(read, separator());
+    const QString previous = m_path;
+    m_path = path;
+    try {
+        readScenes(opened.scenes);
+    } catch (...) {
+        m_path = previous;
+        throw;
+    }
+    m_undo.clear();
+    set(opened);
+    sceneListChanged();
+    emit fileChanged();
+}
+
+vondrel::Plan PlanDocument::placedPlan() const
+{
+    return vondrel::planOf(m_plan, mainList(), separator(), settingsNaming());
+}
+
+void PlanDocument::savePlan(const QString& path)
+{
+    vondrel::Plan plan = placedPlan();
+    // Files named relative to the plan's folder stay found from where it is saved now.
+    const QString to = QFileInfo(path).absolutePath();
+    const std::string from = folder();
+    for (std::string& scene : plan.scenes)
+        scene = rebased(scene, from, to);
+    for (vondrel::PlanShape& shape : plan.shapes)
+        shape.names.objectsList = rebased(shape.names.objectsList, from, to);
+    vondrel::writePlanFile(corePath(path), plan);
+    // The same files, named as the file names them now.
+    std::map<std::string, std::shared_ptr<const vondrel::PlacementScan>> files;
+    for (std::size_t k = 0; k < m_plan.scenes.size(); ++k)
+        if (const auto found = m_sceneFiles.find(m_plan.scenes[k]); found != m_sceneFiles.end())
+            files[plan.scenes[k]] = found->second;
+    m_sceneFiles = std::move(files);
+    m_plan.scenes = plan.scenes;
+    for (std::size_t k = 0, placed = 0; k < m_plan.shapes.size(); ++k)
+        if (!m_plan.shapes[k].mainList)
+            m_plan.shapes[k].names.objectsList = plan.shapes[placed++].names.objectsList;
+        else
+            ++placed;
+    m_path = path;
+    m_undo.setClean();
+    emit fileChanged();
+    requestGhosts();
+}
+
+GhostJob PlanDocument::job() const
+{
+    vondrel::PlannedShapes planned =
+        vondrel::plannedShapes(m_plan, mainList(), separator(), settingsNaming());
+    GhostJob job;
+    job.plan = std::move(planned.plan);
+    job.index = std::move(planned.index);
+    job.errors = std::move(planned.errors);
+    job.folder = folder();
+    job.separator = separator();
+    job.scenes = m_scenes;
+    return job;
+}
+
+void PlanDocument::requestGhosts()
+{
+    m_worker->request(job());
+    emit ghostsChanged();
+}
+
+bool PlanDocument::ghostsPending() const
+{
+    return !m_ghosts || m_ghosts->generation != m_worker->generation();
+}
+
+void PlanDocument::ghostsArrived(const std::shared_ptr<const GhostResult>& result)
+{
+    if (result->generation != m_worker->generation())
+        return;
+    m_ghosts = result;
+    emit ghostsChanged();
+}
+
+const ShapeGhost* PlanDocument::selectedGhost() const
+{
+    if (ghostsPending() || !m_plan.selected || m_starting ||
+        *m_plan.selected >= m_ghosts->shapes.size())
+        return nullptr;
+    const ShapeGhost& ghost = m_ghosts->shapes[*m_plan.selected];
+    return ghost.placed ? &ghost : nullptr;
+}
+
+std::string PlanDocument::linesToPlace(bool all)
+{
+    if (m_plan.shapes.empty() || (!all && !selectedShape()))
+        throw vondrel::CommandError("Draw a path or an area first, or open its points");
+    if (!all && vondrel::keepsOut(selectedShape()->kind))
+        throw vondrel::CommandError("A keep-out shape places nothing: objects keep clear of it");
+    if (m_plan.shapes.size() == 1) {
+        // One shape alone is the drawing the window always had: its errors say nothing of shapes.
+        const vondrel::PlannedShapes planned =
+            vondrel::plannedShapes(m_plan, mainList(), separator(), settingsNaming());
+        if (!planned.errors.front().empty())
+            throw vondrel::ShapeError(planned.errors.front());
+        if (!planned.index.front())
+            throw vondrel::CommandError("The shape has too few points to place objects");
+    }
+    // Every shape keeps clear of the others: one refused leaves the rest in doubt.
+    placedPlan();
+    std::shared_ptr<const GhostResult> result = m_ghosts;
+    if (ghostsPending() || !result->error.isEmpty())
+        result = GhostWorker::run(job());
+    std::string lines;
+    for (std::size_t k = 0; k < result->shapes.size(); ++k)
+        if (all || k == *m_plan.selected)
+            lines += result->shapes[k].lines;
+    return lines;
+}
