@@ -1,11 +1,14 @@
 // ghost_redraw: the preview's drawing on the offscreen platform, timed as a user meets it while
 // dragging a point: from the move of the point to the ghost of the new shape drawn on the screen.
-// A path of 10,001 objects, then an area of 100,000; medians and the slowest of each, and the
-// longest the GUI thread was kept from its events while the ghosts were worked out. Last, the
-// same gap while a scatter of a million objects is worked out, with nothing else to do.
+// A path of 10,001 objects, then an area of 100,000, then a plan of three shapes making about
+// 100,000 in all, the first of them dragged so that every shape is placed again; medians and the
+// slowest of each, and the longest the GUI thread was kept from its events while the ghosts were
+// worked out. Last, the same gap while a scatter of a million objects is worked out, with nothing
+// else to do.
 #include "ui/Unit1.h"
 #include "ui/preview/DrawnShape.h"
 #include "ui/preview/GhostWorker.h"
+#include "ui/preview/PlanDocument.h"
 #include "ui/preview/PreviewWindow.h"
 #include "ui/preview/ShapeSettings.h"
 
@@ -69,6 +72,26 @@ void drawShape(DrawnShape* shape, vondrel::Tool tool, const std::vector<Point>& 
     shape->apply(vondrel::finishShape(shape->state()));
 }
 
+/// A shape added to the plan, as a drawing tool starts one.
+void addShape(PreviewWindow* preview, vondrel::Tool tool, const std::vector<Point>& points)
+{
+    preview->document()->startShape(*vondrel::planKindOf(tool));
+    DrawnShape* shape = preview->shape();
+    for (const Point& point : points)
+        shape->apply(vondrel::addPoint(shape->state(), tool, point));
+    shape->apply(vondrel::finishShape(shape->state()));
+}
+
+/// Every shape's objects in the newest ghost.
+std::size_t ghostObjects(PreviewWindow* preview)
+{
+    std::size_t objects = 0;
+    if (const GhostResult* ghost = preview->canvas()->ghost())
+        for (const ShapeGhost& shape : ghost->shapes)
+            objects += shape.scan.objects.size();
+    return objects;
+}
+
 void waitForGhost(PreviewWindow* preview)
 {
     while (preview->ghostPending())
@@ -106,8 +129,7 @@ Drag drag(PreviewWindow* preview, vondrel::PointRef point, Point step, int moves
     result.longestGap = gaps.stop();
     result.median = median(times);
     result.slowest = *std::max_element(times.begin(), times.end());
-    result.objects =
-        preview->canvas()->ghost() ? preview->canvas()->ghost()->scan.objects.size() : 0;
+    result.objects = ghostObjects(preview);
     return result;
 }
 
@@ -151,6 +173,7 @@ int main(int argc, char* argv[])
     preview->canvas()->fitView();
     report("area, dragging a corner", drag(preview, {0, 2}, {15, 10}, 21));
 
+
     // A million objects, the most one command places, chosen from the about 1,080,000 the
     // square holds at 7.4.
     field("min-distance")->setText("7.4");
@@ -164,9 +187,21 @@ int main(int argc, char* argv[])
     preview->canvas()->repaint();
     const double worked = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const double gap = gaps.stop();
-    const std::size_t objects =
-        preview->canvas()->ghost() ? preview->canvas()->ghost()->scan.objects.size() : 0;
+    const std::size_t objects = ghostObjects(preview);
     std::printf("%-34s %8zu objects  in %7.1f ms            longest gap %6.1f ms\n",
                 "area, one change", objects, worked, gap);
+
+    // A plan: a wood, a second wood overlapping it that keeps clear of it, and a hedge along
+    // both, about 100,000 objects in all. Dragging the first wood's corner places all three again.
+    shape->apply(vondrel::clearShape(shape->state()));
+    field("min-distance")->setText("23.5");
+    field("count")->setText("");
+    addShape(preview, vondrel::Tool::area, {{0, 0}, {5500, 0}, {5500, 10000}, {0, 10000}});
+    addShape(preview, vondrel::Tool::area, {{5000, 0}, {8000, 0}, {8000, 10000}, {5000, 10000}});
+    addShape(preview, vondrel::Tool::path, {{0, -50}, {10000, -50}});
+    field("interval")->setText("1");
+    preview->document()->select(0);
+    preview->canvas()->fitView();
+    report("plan of 3, dragging the first", drag(preview, {0, 2}, {15, 10}, 21));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "ui/Unit1.h"
 #include "ui/preview/DrawnShape.h"
 #include "ui/preview/GhostWorker.h"
+#include "ui/preview/PlanDocument.h"
 #include "ui/preview/PreviewWindow.h"
 
 #include <QAccessible>
@@ -570,12 +571,13 @@ private slots:
         preview->shape()->apply(vondrel::replaceShape(
             preview->shape()->state(), {{{0, 100}, {500, 100}}}, vondrel::ShapeKind::path));
         QTRY_VERIFY(!preview->ghostPending());
-        QVERIFY(canvas->ghost());
-        const std::string ghost = canvas->ghost()->lines;
+        const ShapeGhost* shown = preview->document()->selectedGhost();
+        QVERIFY(shown);
+        const std::string ghost = shown->lines;
         QVERIFY(ghost.find(" birch\r\n") != std::string::npos);
         QTest::mouseClick(preview->placeButton(), Qt::LeftButton);
         QCOMPARE(list->appends, std::vector<std::string>{ghost});
-        QTRY_COMPARE(canvas->scan().objects.size(), 2 + canvas->ghost()->scan.objects.size());
+        QTRY_COMPARE(canvas->scan().objects.size(), 2 + shown->scan.objects.size());
         QVERIFY(!preview->placeButton()->isEnabled());
         // A change of the list from elsewhere offers Place again.
         list->held.clear();

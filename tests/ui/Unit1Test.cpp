@@ -6,6 +6,8 @@
 #include "ui/Memo.h"
 #include "ui/OpenDialog.h"
 #include "ui/SpinEdit.h"
+#include "ui/preview/PlanDocument.h"
+#include "ui/preview/PreviewWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -826,20 +829,23 @@ void TForm1Test::planNamedAtStart_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // empty: no file is written
+    QTest::addColumn<QString>("error");    // the error box's start; empty for none
     const QByteArray plan = R"({"vondrel-plan": 1, "shapes": []})";
-    QTest::newRow("a plan") << "village.qvp" << plan;
-    QTest::newRow("in capitals") << "VILLAGE.QVP" << plan;
+    QTest::newRow("a plan") << "village.qvp" << plan << QString();
+    QTest::newRow("in capitals") << "VILLAGE.QVP" << plan << QString();
     // Read as a list it would be a good one: the name alone decides.
-    QTest::newRow("list bytes") << "trees.qvp" << QByteArray("1\r\npine\r\n");
-    QTest::newRow("missing") << "missing.qvp" << QByteArray();
+    QTest::newRow("list bytes") << "trees.qvp" << QByteArray("1\r\npine\r\n")
+                                << "trees.qvp: Line 2, column 1: not JSON";
+    QTest::newRow("missing") << "missing.qvp" << QByteArray() << "missing.qvp: File not found";
 }
 
-// The window does not edit plans: one handed over at start leaves the window as it opens without
-// a file, with no error box, and the names made before stay.
+// A plan handed over at start opens in the preview, shown; one that cannot be read is said in an
+// error box naming the file. Either way the main window and the names made before stay.
 void TForm1Test::planNamedAtStart()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
     const QString path = bytes.isEmpty() ? files.filePath(name) : writeFile(name, bytes);
     makeList("pine", "2", "1");
     const QString label12 = form->Label12->text();
@@ -852,7 +858,17 @@ void TForm1Test::planNamedAtStart()
     QCOMPARE(form->Memo2->text(), memo2);
     QCOMPARE(memo2, QString("pine1\r\npine2\r\n"));
     QCOMPARE(form->OpenDialog1->fileName(), dialogPath);
-    QVERIFY2(boxes.empty(), qPrintable(boxes.empty() ? QString() : boxes.front().text));
+    QVERIFY(form->preview() && form->preview()->isVisible());
+    if (error.isEmpty()) {
+        QVERIFY2(boxes.empty(), qPrintable(boxes.empty() ? QString() : boxes.front().text));
+        QCOMPARE(QFileInfo(form->preview()->document()->filePath()).fileName(), name);
+        QVERIFY(form->preview()->windowTitle().startsWith("Preview - " + name));
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.front().text.startsWith(error), qPrintable(boxes.front().text));
+        QVERIFY(form->preview()->document()->filePath().isEmpty());
+        boxes.clear();
+    }
 }
 
 void TForm1Test::wallClearer()

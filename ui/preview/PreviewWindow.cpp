@@ -295,9 +295,10 @@ void PreviewWindow::buildTools()
              if (!path.isEmpty())
                  savePoints(path);
          }},
-        {"Scene\u2026",
+        // The plan's scene: each file chosen joins those drawn beneath and kept clear of.
+        {"Background\u2026",
          [this] {
-             const QStringList paths = QFileDialog::getOpenFileNames(this, "Scene");
+             const QStringList paths = QFileDialog::getOpenFileNames(this, "Background");
              std::vector<std::string> scenes;
              for (const QString& path : paths)
                  scenes.push_back(corePath(path));
