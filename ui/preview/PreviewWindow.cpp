@@ -128,7 +128,7 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
     setCentralWidget(central);
     buildShapesDock();
     // Room for the plot and the panel beside it, less on a screen too small for that.
-    QSize size(1100, 720);
+    QSize size(1360, 760);
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         size = size.boundedTo(area.size());
@@ -423,7 +423,7 @@ void PreviewWindow::buildShapesDock()
     layout->addWidget(m_keepClear);
     dock->setWidget(content);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
-    resizeDocks({dock}, {260}, Qt::Horizontal);
+    resizeDocks({dock}, {300}, Qt::Horizontal);
 }
 
 void PreviewWindow::buildKeys()
@@ -600,6 +600,8 @@ void PreviewWindow::showShape()
     if (m_settings->seedField->text() != fromUtf8(shown.seed))
         m_settings->seedField->setText(fromUtf8(shown.seed));
     m_settings->setKind(shape ? vondrel::shapeKindOf(shape->kind) : vondrel::ShapeKind::none);
+    // A zone places nothing: it has no settings of objects.
+    m_settings->setEnabled(!shape || !vondrel::keepsOut(shape->kind));
     m_canvas->setPathClosed(shown.settings.contains("closed"));
     if (m_width->text() != fromUtf8(shown.width))
         m_width->setText(fromUtf8(shown.width));

@@ -39,9 +39,14 @@ ShapesList::ShapesList(PlanDocument* document, QWidget* parent)
                              QAbstractItemView::AnyKeyPressed);
     m_table->verticalHeader()->hide();
     m_table->setMinimumWidth(120);
-    m_table->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
-    for (int column : {kKind, kObjects, kLeftOut})
-        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // The name takes what the counts leave; the kind, long as "keep-out path", may be cut.
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setMinimumSectionSize(36);
+    header->setSectionResizeMode(kName, QHeaderView::Stretch);
+    header->setSectionResizeMode(kKind, QHeaderView::Interactive);
+    header->resizeSection(kKind, 80);
+    for (int column : {kObjects, kLeftOut})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_table->setTabKeyNavigation(false);
     m_up->setObjectName("ShapeUp");
     m_down->setObjectName("ShapeDown");
@@ -98,7 +103,7 @@ void ShapesList::refresh()
         QString objects;
         QString leftOut;
         if (vondrel::keepsOut(shape.kind)) {
-            objects = "keeps out";
+            objects = "\u2013"; // a zone places nothing
         } else if (current && k < ghosts->shapes.size()) {
             const ShapeGhost& ghost = ghosts->shapes[k];
             objects = ghost.placed          ? count(ghost.outcome.placed)
@@ -118,14 +123,15 @@ void ShapesList::refresh()
                 m_table->setItem(row, column, item);
             }
             item->setText(texts[column]);
+            item->setToolTip(texts[column]);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (column == kName)
                 flags |= Qt::ItemIsEditable | Qt::ItemIsUserCheckable;
             item->setFlags(flags);
             if (column == kName) {
                 item->setCheckState(shape.hidden ? Qt::Unchecked : Qt::Checked);
-                item->setToolTip(shape.hidden ? "Hidden: still placed and kept clear of"
-                                              : QString());
+                if (shape.hidden)
+                    item->setToolTip(texts[column] + ": hidden, still placed and kept clear of");
             }
             item->setForeground(shape.hidden ? palette().color(QPalette::Disabled, QPalette::Text)
                                              : palette().color(QPalette::Text));
