@@ -102,7 +102,11 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
     m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long line wraps within the window rather than widening it past a small screen.
     m_info->setWordWrap(true);
-    m_info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Room for three lines whatever it says, so that the buttons beside and above it stay where
+    // the pointer left them while the text changes under it.
+    m_info->setFixedHeight(3 * m_info->fontMetrics().lineSpacing() + 2);
+    m_info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_save->setObjectName("PreviewSave");
     m_place->setObjectName("PreviewPlace");
     buildTools();
