@@ -2,6 +2,7 @@
 // with the keyboard, the ghost, "Place" and its undo in the result box, the points file and the
 // background scene.
 #include "objects/ObjectsListCommands.h"
+#include "plan/PlanFile.h"
 #include "shapes/ShapeTexts.h"
 #include "shapes/Snapping.h"
 #include "ui/ErrorBox.h"
@@ -25,17 +26,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QUndoStack>
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -231,6 +235,143 @@ private slots:
                 qPrintable(field->objectName()));
         }
         QCOMPARE(preview->placeButton()->text(), QString("Place"));
+    }
+
+    void aPlanOfShapesEditedInTheWindow()
+    {
+        QTemporaryDir folder;
+        QTableWidget* shapes = preview->shapesList()->table();
+        // A wood, a pond kept out of it, a lane across both: three shapes in the list, with some
+        // hundreds of objects whatever the scale of the view.
+        const double across = canvas->sceneAt(spot(0.9, 0.1)).x - canvas->sceneAt(spot(0.1, 0.1)).x;
+        const QString distance = QString::number(std::round(across / 25));
+        const double footprint = std::round(across / 40);
+        edit("min-distance")->setText(distance);
+        edit("interval")->setText(QString::number(std::round(across / 50)));
+        useTool(vondrel::Tool::area);
+        for (const QPoint& at : {spot(0.1, 0.1), spot(0.9, 0.1), spot(0.9, 0.9)})
+            click(at);
+        doubleClick(spot(0.1, 0.9));
+        useTool(vondrel::Tool::keepOut);
+        const std::vector<QPoint> pond{spot(0.4, 0.4), spot(0.6, 0.4), spot(0.6, 0.6)};
+        for (const QPoint& at : pond)
+            click(at);
+        doubleClick(spot(0.4, 0.6));
+        useTool(vondrel::Tool::path);
+        click(spot(0.05, 0.5));
+        doubleClick(spot(0.95, 0.5));
+        QCOMPARE(shapes->rowCount(), 3);
+        QCOMPARE(shapes->item(1, 1)->text(), QString("keep-out area"));
+        QCOMPARE(shapes->currentRow(), 2);
+        QVERIFY(preview->windowTitle().startsWith("Preview - Untitled plan"));
+
+        // Selecting a shape in the list shows its points and its settings.
+        shapes->setFocus();
+        shapes->setCurrentCell(0, 0);
+        QCOMPARE(state().kind, ShapeKind::area);
+        QCOMPARE(edit("min-distance")->text(), distance);
+        // The wood's oaks keep a footprint of their own, given by the names panel's keys.
+        NamesPanel* names = preview->namesPanel();
+        names->ownNamesButton()->click();
+        QTableWidget* table = names->table();
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Insert); // a new name, its cell being edited
+        for (const auto& [column, text] :
+             {std::pair{0, QString("oak")}, {1, QString("2")}, {2, QString::number(footprint)}}) {
+            if (column > 0) {
+                table->setCurrentCell(0, column);
+                QTest::keyClick(table, Qt::Key_F2);
+            }
+            QApplication::focusWidget()->setProperty("text", text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        waitForGhost();
+        QTRY_COMPARE(preview->document()->plan().names,
+                     (vondrel::NameTable{{"oak", 2.0, footprint}}));
+        waitForGhost();
+        const GhostResult* ghosts = canvas->ghost();
+        QVERIFY(ghosts && ghosts->shapes[0].placed && ghosts->shapes[2].placed);
+        QVERIFY(ghosts->shapes[2].outcome.leftOut > 0); // the lane crosses the wood
+        QVERIFY(QString(shapes->item(2, 3)->text()).toInt() > 0);
+
+        // Place all: every shape's objects in one step of the result list, none in the pond and
+        // none closer than their footprints allow.
+        QTest::mouseClick(preview->placeAllButton(), Qt::LeftButton);
+        const vondrel::PlacementScan placed =
+            vondrel::scanPlacements(form->Memo1->text().toStdString());
+        QCOMPARE(placed.objects.size(),
+                 ghosts->shapes[0].scan.objects.size() + ghosts->shapes[2].scan.objects.size());
+        const vondrel::Ring ring{canvas->sceneAt(pond[0]), canvas->sceneAt(pond[1]),
+                                 canvas->sceneAt(pond[2]), canvas->sceneAt(spot(0.4, 0.6))};
+        double closest = std::numeric_limits<double>::infinity(); // distance less footprints
+        std::size_t inPond = 0;
+        for (std::size_t i = 0; i < placed.objects.size(); ++i) {
+            const vondrel::PlacedObject& a = placed.objects[i];
+            inPond += vondrel::sideOfRing(ring, {a.x, a.y}) == vondrel::RingSide::inside;
+            const double fa = placed.names[a.name] == "oak" ? footprint : 0.0;
+            for (std::size_t k = i + 1; k < placed.objects.size(); ++k) {
+                const vondrel::PlacedObject& b = placed.objects[k];
+                const double fb = placed.names[b.name] == "oak" ? footprint : 0.0;
+                closest = std::min(closest, std::hypot(a.x - b.x, a.y - b.y) - fa - fb);
+            }
+        }
+        QCOMPARE(inPond, std::size_t{0});
+        // Written with two decimals: each coordinate may be a half hundredth off.
+        QVERIFY2(closest >= -0.015, qPrintable(QString::number(closest)));
+        form->Memo1->undo();
+        QCOMPARE(form->Memo1->text(), QString());
+
+        // The list's keys: Ctrl+Down moves the wood down, F2 renames it, Delete takes it away;
+        // Ctrl+Z takes each back.
+        shapes->setFocus();
+        shapes->setCurrentCell(0, 0);
+        QTest::keyClick(shapes, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(shapes->item(1, 1)->text(), QString("area"));
+        QCOMPARE(shapes->currentRow(), 1);
+        QTest::keyClick(shapes, Qt::Key_F2);
+        QApplication::focusWidget()->setProperty("text", QString("wood"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The editor hands its text over once back in the event loop.
+        QTRY_COMPARE(shapes->item(1, 0)->text(), QString("wood"));
+        shapes->item(1, 0)->setCheckState(Qt::Unchecked);
+        QVERIFY(preview->document()->plan().shapes[1].hidden);
+        shapes->setFocus();
+        QTest::keyClick(shapes, Qt::Key_Delete);
+        QCOMPARE(shapes->rowCount(), 2);
+        QUndoStack* undo = preview->shape()->undoStack();
+        undo->undo();
+        QCOMPARE(shapes->rowCount(), 3);
+        undo->undo();
+        QVERIFY(!preview->document()->plan().shapes[1].hidden);
+        undo->undo();
+        QCOMPARE(shapes->item(1, 0)->text(), QString("Shape 2"));
+        undo->undo();
+        QCOMPARE(shapes->item(0, 1)->text(), QString("area"));
+
+        // Saved, the title names the plan; a change marks it, and the program's end asks.
+        const QString path = folder.filePath("wood.qvp");
+        preview->savePlan(path);
+        QVERIFY(preview->windowTitle().startsWith("Preview - wood.qvp"));
+        QVERIFY(!preview->isWindowModified());
+        shapes->setCurrentCell(2, 0);
+        QTest::keyClick(shapes, Qt::Key_Delete);
+        QVERIFY(preview->isWindowModified());
+        QStringList asked;
+        const auto answer = [&asked](QMessageBox::StandardButton button) {
+            QTimer::singleShot(0, [&asked, button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                asked << box->text();
+                box->button(button)->click();
+            });
+        };
+        answer(QMessageBox::Cancel);
+        QVERIFY(!form->close()); // kept open for the changes
+        QCOMPARE(asked, QStringList{"Save the changes to the plan?"});
+        answer(QMessageBox::Save);
+        QVERIFY(form->close());
+        QCOMPARE(vondrel::readPlan(path.toStdString(), "wood.qvp").shapes.size(), std::size_t{2});
     }
 
     void fitsTheScreen()
