@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,6 +374,48 @@ private slots:
         answer(QMessageBox::Save);
         QVERIFY(form->close());
         QCOMPARE(vondrel::readPlan(path.toStdString(), "wood.qvp").shapes.size(), std::size_t{2});
+    }
+
+    void sceneFootprintsByName()
+    {
+        // Two scene files drawn beneath as one scene; the houses' room is given by name.
+        QTemporaryDir folder;
+        const QString houses = folder.filePath("houses.txt");
+        const QString barns = folder.filePath("barns.txt");
+        for (const auto& [path, text] :
+             {std::pair{houses, QByteArray("obj 3 10.00 10.00 0.01 0.00 0.0 0.0 0.0 house\r\n")},
+              {barns, QByteArray("obj 3 50.00 10.00 0.01 0.00 0.0 0.0 0.0 barn\r\n"
+                                 "obj 3 60.00 10.00 0.01 0.00 0.0 0.0 0.0 house\r\n")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        preview->openBackground(houses);
+        preview->openBackground(barns);
+        QCOMPARE(preview->document()->sceneScan().objects.size(), std::size_t{3});
+        QCOMPARE(preview->document()->sceneScan().names,
+                 (std::vector<std::string>{"house", "barn"}));
+        QVERIFY2(info()->text().contains("Background houses.txt, barns.txt: 3 objects"),
+                 qPrintable(info()->text()));
+
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* panel = dialog->findChild<NamesPanel*>();
+            QTableWidget* table = panel->table();
+            for (int row = 0; row < table->rowCount(); ++row)
+                shown << table->item(row, 0)->text();
+            table->item(0, 2)->setText("12");
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        preview->findChild<QPushButton*>("SceneFootprints")->click();
+        QCOMPARE(shown, (QStringList{"house", "barn"}));
+        QCOMPARE(preview->document()->plan().names,
+                 (vondrel::NameTable{{"house", std::nullopt, 12.0}}));
+        preview->shape()->undoStack()->undo();
+        QVERIFY(preview->document()->plan().names.empty());
     }
 
     void fitsTheScreen()
@@ -819,8 +863,9 @@ private slots:
         QVERIFY(stops.contains("New seed"));
         // The plan's controls come after all the older ones, "Save image..." last of those.
         // With one shape, there is nothing to move it past.
-        const QStringList plan{"Save image\u2026", "ShapesTable", "Delete shape",
-                               "Keep clear of the scene", "Place all"};
+        const QStringList plan{"Save image\u2026",       "ShapesTable",
+                               "Delete shape",           "Keep clear of the scene",
+                               "Scene footprints\u2026", "Place all"};
         const qsizetype saveImage = stops.indexOf(plan.front());
         QCOMPARE(stops.mid(saveImage, plan.size()), plan);
 

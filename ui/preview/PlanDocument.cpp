@@ -231,21 +231,37 @@ void PlanDocument::setWidth(const std::string& width)
     edit("Change width", std::move(after), QString("width %1").arg(index));
 }
 
+namespace {
+
+/// The table holding what each name of `rows` says; a name that says nothing has no entry.
+void takeTraits(vondrel::NameTable& table, const std::vector<vondrel::NameTraits>& rows)
+{
+    for (const vondrel::NameTraits& row : rows) {
+        auto found = std::find_if(table.begin(), table.end(),
+                                  [&](const vondrel::NameTraits& t) { return t.name == row.name; });
+        const bool says = row.weight || row.footprint;
+        if (found != table.end() && !says)
+            table.erase(found);
+        else if (found != table.end())
+            *found = row;
+        else if (says)
+            table.push_back(row);
+    }
+}
+
+} // namespace
+
+void PlanDocument::setNameTraits(const std::vector<vondrel::NameTraits>& rows, const QString& text)
+{
+    vondrel::EditedPlan after = m_plan;
+    takeTraits(after.names, rows);
+    edit(text, std::move(after));
+}
+
 void PlanDocument::setNames(bool mainList, const std::vector<vondrel::NameTraits>& rows)
 {
     vondrel::EditedPlan after = m_plan;
-    // The table holds what each name shown says; a name that says nothing has no entry.
-    for (const vondrel::NameTraits& row : rows) {
-        auto found = std::find_if(after.names.begin(), after.names.end(),
-                                  [&](const vondrel::NameTraits& t) { return t.name == row.name; });
-        const bool says = row.weight || row.footprint;
-        if (found != after.names.end() && !says)
-            after.names.erase(found);
-        else if (found != after.names.end())
-            *found = row;
-        else if (says)
-            after.names.push_back(row);
-    }
+    takeTraits(after.names, rows);
     m_template.mainList = mainList;
     if (!mainList) {
         m_template.names = {};

@@ -57,6 +57,9 @@ public:
     /// shown (the plan's, for every shape with these names).
     void setNames(bool mainList, const std::vector<vondrel::NameTraits>& rows);
     const vondrel::EditedShape& newShape() const { return m_template; }
+    /// The weights and footprints of names, for every shape and scene object with them; a name
+    /// given neither leaves the table.
+    void setNameTraits(const std::vector<vondrel::NameTraits>& rows, const QString& text);
 
     /// The main window's objects list, read each time the plan is placed.
     void setMainList(std::function<std::vector<std::string>()> names);

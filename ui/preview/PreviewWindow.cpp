@@ -19,6 +19,8 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -84,6 +86,7 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
       m_save(new QPushButton("Save image\u2026", this)), m_place(new QPushButton("Place", this)),
       m_placeAll(new QPushButton("Place all", this)), m_shapes(new ShapesList(m_document, this)),
       m_width(new QLineEdit(this)), m_names(new NamesPanel(this)),
+      m_sceneFootprints(new QPushButton("Scene footprints\u2026", this)),
       m_keepClear(new QCheckBox("Keep clear of the scene", this))
 {
     setWindowFlag(Qt::Window);
@@ -157,6 +160,9 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
             [this] { ErrorBox::run(this, [this] { placeAll(); }); });
     connect(m_settings, &ShapeSettings::changed, this, &PreviewWindow::settingsChanged);
     connect(m_names, &NamesPanel::changed, this, &PreviewWindow::namesEdited);
+    m_sceneFootprints->setObjectName("SceneFootprints");
+    m_sceneFootprints->setToolTip("The room the scene's objects keep, by name");
+    connect(m_sceneFootprints, &QPushButton::clicked, this, &PreviewWindow::editSceneFootprints);
     connect(m_settings->flagField("closed"), &QCheckBox::toggled, m_canvas,
             &PreviewCanvas::setPathClosed);
     connect(m_width, &QLineEdit::textEdited, this,
@@ -425,6 +431,7 @@ void PreviewWindow::buildShapesDock()
     layout->setContentsMargins(6, 0, 0, 0);
     layout->addWidget(m_shapes, 1);
     layout->addWidget(m_keepClear);
+    layout->addWidget(m_sceneFootprints);
     dock->setWidget(content);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     resizeDocks({dock}, {300}, Qt::Horizontal);
@@ -460,11 +467,12 @@ void PreviewWindow::buildKeys()
             order.push_back(field);
     order.push_back(m_save);
     // The plan's controls, which came later, after all the older ones.
-    order.insert(order.end(), std::initializer_list<QWidget*>{
-                                  m_shapes->table(), m_shapes->upButton(), m_shapes->downButton(),
-                                  m_shapes->deleteButton(), m_keepClear, m_placeAll, m_width,
-                                  m_names->objectsListButton(), m_names->ownNamesButton(),
-                                  m_names->table(), m_names->addButton(), m_names->removeButton()});
+    order.insert(order.end(),
+                 std::initializer_list<QWidget*>{
+                     m_shapes->table(), m_shapes->upButton(), m_shapes->downButton(),
+                     m_shapes->deleteButton(), m_keepClear, m_sceneFootprints, m_placeAll, m_width,
+                     m_names->objectsListButton(), m_names->ownNamesButton(), m_names->table(),
+                     m_names->addButton(), m_names->removeButton()});
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -554,6 +562,50 @@ void PreviewWindow::settingsChanged()
     // Taken as typed: a text refused shows as the shape's error until it is mended.
     m_document->setSettings(m_settings->texts(), toUtf8(m_settings->seedField->text()));
     showInfo();
+}
+
+void PreviewWindow::editSceneFootprints()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle("Scene footprints");
+    auto* panel = new NamesPanel(&dialog);
+    panel->objectsListButton()->hide();
+    panel->ownNamesButton()->hide();
+    panel->addButton()->hide();
+    panel->removeButton()->hide();
+    panel->table()->setColumnHidden(1, true); // a scene's objects are there, not drawn
+    const vondrel::PlacementScan& scene = m_document->sceneScan();
+    panel->setObjectsListNames(scene.names);
+    NamesChoice shown;
+    for (const std::string& name : scene.names) {
+        const vondrel::NameTable& table = m_document->plan().names;
+        const auto found = std::ranges::find_if(
+            table, [&](const vondrel::NameTraits& t) { return t.name == name; });
+        shown.rows.push_back(found != table.end() ? *found : vondrel::NameTraits{name, {}, {}});
+    }
+    panel->setChoice(shown);
+    auto* note = new QLabel(scene.names.empty()
+                                ? QString("The scene has no objects: add a scene file with "
+                                          "\"Background\u2026\" first.")
+                                : QString("An empty footprint takes that of the shape placed."),
+                            &dialog);
+    note->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(note);
+    layout->addWidget(panel, 1);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        // A footprint that is no number keeps the dialog open with its error.
+        ErrorBox::run(&dialog, [&] {
+            const NamesChoice choice = panel->choice();
+            m_document->setNameTraits(choice.rows, "Change scene footprints");
+            dialog.accept();
+        });
+    });
+    dialog.resize(360, 320);
+    dialog.exec();
 }
 
 void PreviewWindow::namesEdited()

@@ -116,6 +116,8 @@ private:
     void settingsChanged();
     /// The names panel's names to the selected shape and the plan's names table.
     void namesEdited();
+    /// A dialog of the scene's names with their footprints, kept in the plan's names table.
+    void editSceneFootprints();
     void showTitle();
     /// Runs a command that replaces the plan, unless the user keeps unsaved changes.
     void replacePlan(const std::function<void()>& command);
@@ -143,6 +145,7 @@ private:
     ShapesList* m_shapes;
     QLineEdit* m_width;
     NamesPanel* m_names;
+    QPushButton* m_sceneFootprints;
     /// Why the names panel's names cannot be taken, until they are mended.
     QString m_namesError;
     QGroupBox* m_keepOff = nullptr;
