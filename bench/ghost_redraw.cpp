@@ -203,5 +203,8 @@ int main(int argc, char* argv[])
     preview->document()->select(0);
     preview->canvas()->fitView();
     report("plan of 3, dragging the first", drag(preview, {0, 2}, {15, 10}, 21));
+    // The hedge's end: the woods before it are placed again from what they placed.
+    preview->document()->select(2);
+    report("plan of 3, dragging the last", drag(preview, {0, 1}, {0, 3}, 21));
     return 0;
 }

@@ -69,12 +69,31 @@ public:
             if (places(m_plan.shapes[k].kind))
                 last = k;
         std::vector<ShapeOutcome> outcomes;
+        const std::size_t reused = m_context.reuse.size();
         for (std::size_t k = 0; k < m_plan.shapes.size(); ++k) {
             // Nothing comes after the last shape to keep clear of its objects.
             m_surroundings.setRecording(k < last);
             if (m_context.shapeStarts)
                 m_context.shapeStarts(k);
+            if (k < reused) {
+                named(k, [&] {
+                    outcomes.push_back(placeAgain(m_plan.shapes[k], *m_context.reuse[k]));
+                });
+                continue;
+            }
+            const bool record = m_context.recorded && k < last && places(m_plan.shapes[k].kind);
+            if (!record) {
+                named(k, [&] { outcomes.push_back(place(m_plan.shapes[k])); });
+                continue;
+            }
+            ShapeRecord made;
+            m_surroundings.setLog(&made.kept);
+            m_lines = &made.lines;
             named(k, [&] { outcomes.push_back(place(m_plan.shapes[k])); });
+            m_surroundings.setLog(nullptr);
+            m_lines = nullptr;
+            made.outcome = outcomes.back();
+            m_context.recorded(k, std::move(made));
         }
         return outcomes;
     }
@@ -180,7 +199,7 @@ private:
         const std::vector<std::string> names = namesOf(shape);
         PlacementRandom random = seededRandom(shape.seed + m_context.seedOffset);
         const std::string_view separator = m_context.decimalSeparator;
-        const LineSink& sink = m_sink;
+        const LineSink& sink = out();
         switch (shape.kind) {
         case PlanShapeKind::path:
         case PlanShapeKind::closedPath: {
@@ -220,6 +239,26 @@ private:
         return outcome;
     }
 
+    /// Where the lines go: to the sink, and to the record of the shape being recorded.
+    const LineSink& out() const { return m_lines ? m_recordingSink : m_sink; }
+
+    /// A shape placed again from its record: its lines, and the objects it left for the rest.
+    ShapeOutcome placeAgain(const PlanShape& shape, const ShapeRecord& record)
+    {
+        std::string_view rest = record.lines;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::size_t size = end == std::string_view::npos ? rest.size() : end + 1;
+            m_sink(rest.substr(0, size));
+            rest.remove_prefix(size);
+        }
+        for (const PlacedRoom& room : record.kept)
+            m_surroundings.addPlaced(room.at, room.footprint);
+        count(record.outcome.placed);
+        m_nothingAround = m_nothingAround && (record.outcome.placed == 0 || keepsOut(shape.kind));
+        return record.outcome;
+    }
+
     bool anyTraits(const std::vector<std::string>& names) const
     {
         return std::ranges::any_of(names, [&](const std::string& name) {
@@ -244,7 +283,7 @@ private:
                     if (const std::optional<PlacementFields> fields =
                             readPlacementLine(line.substr(0, line.size() - 2)))
                         m_surroundings.addPlaced({fields->x, fields->y}, footprint);
-                m_sink(line);
+                out()(line);
             },
             m_context.stop);
     }
@@ -274,7 +313,7 @@ private:
             }
             if (fields && keep)
                 m_surroundings.addPlaced({fields->x, fields->y}, footprint);
-            m_sink(line);
+            out()(line);
             ++outcome.placed;
         });
     }
@@ -282,6 +321,12 @@ private:
     const Plan& m_plan;
     const PlanContext& m_context;
     const LineSink& m_sink;
+    /// The lines of the shape being recorded, or null.
+    std::string* m_lines = nullptr;
+    const LineSink m_recordingSink = [this](std::string_view line) {
+        m_lines->append(line);
+        m_sink(line);
+    };
     Surroundings m_surroundings;
     /// Nothing yet to keep clear of: no scene object, keep-out shape or object placed.
     bool m_nothingAround = true;
@@ -314,6 +359,28 @@ std::string_view kindName(PlanShapeKind kind)
         return "keep-out path";
     }
     return "";
+}
+
+std::size_t reusableShapes(const Plan& earlier, const Plan& later)
+{
+    if (earlier.scenes != later.scenes || earlier.keepClearOfScene != later.keepClearOfScene ||
+        earlier.names != later.names)
+        return 0;
+    const auto keepOuts = [](const Plan& plan) {
+        std::vector<const PlanShape*> shapes;
+        for (const PlanShape& shape : plan.shapes)
+            if (keepsOut(shape.kind))
+                shapes.push_back(&shape);
+        return shapes;
+    };
+    if (!std::ranges::equal(keepOuts(earlier), keepOuts(later),
+                            [](const PlanShape* a, const PlanShape* b) { return *a == *b; }))
+        return 0;
+    std::size_t same = 0;
+    while (same < earlier.shapes.size() && same < later.shapes.size() &&
+           earlier.shapes[same] == later.shapes[same])
+        ++same;
+    return same;
 }
 
 std::vector<ShapeOutcome> runPlan(const Plan& plan, const PlanContext& context,

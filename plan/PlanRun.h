@@ -18,15 +18,31 @@
 #include "preview/PlacementReader.h"
 #include "shapes/Placements.h"
 #include "shapes/PointsFile.h"
+#include "shapes/Surroundings.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vondrel {
+
+struct ShapeOutcome {
+    std::uint64_t placed = 0;
+    std::uint64_t leftOut = 0;
+    std::string note; ///< a scatter's shortfall ("Only 6 of 100 objects fit."), or empty
+};
+
+/// What one shape of a run placed and left for the shapes after it: enough to place it again
+/// without working it out, in a plan that begins the same.
+struct ShapeRecord {
+    std::string lines;
+    ShapeOutcome outcome;
+    std::vector<PlacedRoom> kept;
+};
 
 struct PlanContext {
     /// The plan's folder: scene files and objects lists named relative to it are found there.
@@ -43,16 +59,21 @@ struct PlanContext {
     std::shared_ptr<const std::vector<PlacementScan>> scenes;
     /// Told before each shape's lines, with the shape's index, so that the lines can be told apart.
     std::function<void(std::size_t shape)> shapeStarts;
+    /// Records of the plan's first shapes from a run of a plan that begins the same (see
+    /// reusableShapes): those shapes are placed again from them, not worked out. Null: none.
+    std::span<const ShapeRecord* const> reuse;
+    /// Told each shape's record, for every shape whose objects were kept for the shapes after it;
+    /// the last shape that places objects has none.
+    std::function<void(std::size_t shape, ShapeRecord record)> recorded;
     /// Whether errors name the shape they come from; a command that places one shape of its own
     /// says nothing of shapes.
     bool nameShapes = true;
 };
 
-struct ShapeOutcome {
-    std::uint64_t placed = 0;
-    std::uint64_t leftOut = 0;
-    std::string note; ///< a scatter's shortfall ("Only 6 of 100 objects fit."), or empty
-};
+/// How many first shapes of `later` a run may take from the records of a run of `earlier`: the
+/// shapes the two begin with alike, when everything else that acts on them is alike too (the
+/// scene, the names table, and the keep-out shapes, which act wherever they stand).
+std::size_t reusableShapes(const Plan& earlier, const Plan& later);
 
 /// Hands every line, ended by CR LF, to the sink; returns what each shape placed.
 std::vector<ShapeOutcome> runPlan(const Plan& plan, const PlanContext& context,

@@ -16,12 +16,27 @@
 namespace vondrel {
 
 /// The scene's objects, the keep-out shapes, and every object placed so far.
+/// An object kept for what is placed after it, with the room it keeps.
+struct PlacedRoom {
+    Point at;
+    double footprint = 0.0;
+    friend bool operator==(const PlacedRoom&, const PlacedRoom&) = default;
+};
+
 class Surroundings {
 public:
     /// A scene object; without a footprint (nullopt) it takes the footprint each shape gives
     /// objects whose name has none.
     void addSceneObject(Point at, std::optional<double> footprint);
-    void addPlaced(Point at, double footprint) { m_sized.addObject(at, footprint); }
+    void addPlaced(Point at, double footprint)
+    {
+        m_sized.addObject(at, footprint);
+        if (m_log)
+            m_log->push_back({at, footprint});
+    }
+    /// From now on every object placed is noted there too (null: nowhere), so that the same
+    /// surroundings can be had again without placing them again.
+    void setLog(std::vector<PlacedRoom>* log) { m_log = log; }
     /// Where most objects will stand, before the first is added: memory and time are spared
     /// there.
     void expect(const Region& region)
@@ -63,6 +78,7 @@ private:
     KeepClear m_unsized;
     std::size_t m_unsizedCount = 0;
     bool m_recording = true;
+    std::vector<PlacedRoom>* m_log = nullptr;
 };
 
 /// How many objects a shape placed, and how many it left out for standing too close.

@@ -207,6 +207,60 @@ TEST_F(PlanRun, TheSceneReadOnceOrKeptClearOfOnlyWhenAsked)
     EXPECT_GT(nearHouse(over), 0);
 }
 
+TEST_F(PlanRun, ThePlanBeginningTheSameIsPlacedAgainFromItsRecords)
+{
+    Plan plan;
+    plan.names = {{"oak", {}, 3.0}};
+    PlanShape wood = shapeOf(PlanShapeKind::area, {rectangle(0, 0, 60, 60)}, {"oak", "ash"});
+    wood.settings.set("min-distance", 4.0);
+    wood.settings.set("displace", std::int64_t{2});
+    PlanShape hedge = shapeOf(PlanShapeKind::path, {{{0, 30}, {60, 30}}}, {"bush"});
+    hedge.settings.set("interval", 1.0);
+    PlanShape pond = shapeOf(PlanShapeKind::keepOutArea, {rectangle(20, 20, 30, 30)}, {});
+    PlanShape copse = shapeOf(PlanShapeKind::area, {rectangle(40, 40, 90, 90)}, {"oak"});
+    copse.settings.set("min-distance", 5.0);
+    plan.shapes = {wood, hedge, pond, copse};
+
+    std::vector<std::unique_ptr<ShapeRecord>> records(plan.shapes.size());
+    PlanContext recording = context();
+    recording.recorded = [&](std::size_t shape, ShapeRecord record) {
+        records.at(shape) = std::make_unique<ShapeRecord>(std::move(record));
+    };
+    std::string first;
+    run(plan, recording, first);
+    // The last shape that places objects leaves nothing for any after it.
+    EXPECT_TRUE(records[0] && records[1]);
+    EXPECT_FALSE(records[2] || records[3]);
+
+    // The copse moved: the wood and the hedge come from their records, with the same lines.
+    Plan moved = plan;
+    moved.shapes[3].rings = {rectangle(35, 35, 85, 85)};
+    ASSERT_EQ(reusableShapes(plan, moved), 3u);
+    const std::vector<const ShapeRecord*> reuse{records[0].get(), records[1].get()};
+    PlanContext again = context();
+    again.reuse = reuse;
+    std::string fromRecords, workedOut;
+    const std::vector<ShapeOutcome> reused = run(moved, again, fromRecords);
+    const std::vector<ShapeOutcome> whole = run(moved, context(), workedOut);
+    EXPECT_EQ(fromRecords, workedOut);
+    ASSERT_EQ(reused.size(), whole.size());
+    for (std::size_t k = 0; k < whole.size(); ++k)
+        EXPECT_EQ(reused[k].placed, whole[k].placed);
+    EXPECT_GT(whole[3].leftOut + whole[1].leftOut, 0u);
+
+    // What acts on every shape makes none reusable: a keep-out shape, the names, the scene.
+    Plan pondMoved = plan;
+    pondMoved.shapes[2].rings = {rectangle(21, 20, 30, 30)};
+    Plan renamed = plan;
+    renamed.names[0].footprint = 2.0;
+    Plan scened = plan;
+    scened.scenes = {"scene.txt"};
+    Plan woodMoved = plan;
+    woodMoved.shapes[0].seed = 4;
+    for (const Plan* changed : {&pondMoved, &renamed, &scened, &woodMoved})
+        EXPECT_EQ(reusableShapes(plan, *changed), 0u);
+}
+
 TEST_F(PlanRun, ErrorsNameTheShapeOrTheFile)
 {
     Plan plan;

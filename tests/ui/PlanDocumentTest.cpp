@@ -133,6 +133,40 @@ private slots:
         QVERIFY(!document.ghostsPending());
     }
 
+    void aChangeMakesOnlyTheShapesFromItOnAgain()
+    {
+        PlanDocument document;
+        document.setMainList([] { return std::vector<std::string>{"oak"}; });
+        document.setSettings({{"min-distance", "3"}, {"interval", "1"}}, "5");
+        draw(document, Tool::area, {{0, 0}, {60, 0}, {60, 60}, {0, 60}});
+        draw(document, Tool::area, {{50, 0}, {90, 0}, {90, 60}, {50, 60}});
+        draw(document, Tool::path, {{0, 30}, {90, 30}});
+        waitForGhosts(document);
+        const std::shared_ptr<const GhostResult> before = document.ghosts();
+        QVERIFY(before->records[0] && before->records[1]);
+
+        // The path moved: both woods come from what was placed before, the same records.
+        document.applyGeometry(vondrel::movePoint(document.geometry(), {0, 1}, {90, 40}));
+        waitForGhosts(document);
+        const std::shared_ptr<const GhostResult> after = document.ghosts();
+        QCOMPARE(after->records[0], before->records[0]);
+        QCOMPARE(after->records[1], before->records[1]);
+        QCOMPARE(after->shapes[0].lines, before->shapes[0].lines);
+        QVERIFY(after->shapes[2].lines != before->shapes[2].lines);
+        QVERIFY(after->shapes[2].outcome.leftOut > 0);
+        // And they are what the whole plan worked out afresh gives.
+        std::string afresh;
+        vondrel::runPlan(document.placedPlan(), {},
+                         [&afresh](std::string_view line) { afresh += line; });
+        QCOMPARE(document.linesToPlace(true), afresh);
+
+        // The first wood changed: nothing is taken from before.
+        document.select(0);
+        document.applyGeometry(vondrel::movePoint(document.geometry(), {0, 1}, {55, 0}));
+        waitForGhosts(document);
+        QVERIFY(document.ghosts()->records[1] != after->records[1]);
+    }
+
     void thePlanPlacedAndSavedIsThePlanFiles()
     {
         QTemporaryDir folder;

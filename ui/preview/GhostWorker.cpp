@@ -81,10 +81,25 @@ std::shared_ptr<GhostResult> GhostWorker::run(const GhostJob& job, const vondrel
     context.stop = stop;
     context.scenes = job.scenes;
     context.shapeStarts = [&current](std::size_t shape) { current = shape; };
+    std::vector<std::shared_ptr<const vondrel::ShapeRecord>> records(job.plan.shapes.size());
+    std::vector<const vondrel::ShapeRecord*> reuse;
+    for (std::size_t k = 0; k < job.reuse; ++k) {
+        records[k] = job.previous->records[k];
+        reuse.push_back(records[k].get());
+    }
+    context.reuse = reuse;
+    context.recorded = [&records](std::size_t shape, vondrel::ShapeRecord record) {
+        records[shape] = std::make_shared<const vondrel::ShapeRecord>(std::move(record));
+    };
     const std::vector<vondrel::ShapeOutcome> outcomes =
         vondrel::runPlan(job.plan, context, [&](std::string_view line) { lines[current] += line; });
 
     auto result = std::make_shared<GhostResult>();
+    result->plan = std::make_shared<const vondrel::Plan>(job.plan);
+    result->scenes = job.scenes;
+    result->folder = job.folder;
+    result->separator = job.separator;
+    result->records = std::move(records);
     result->shapes.resize(job.index.size());
     for (std::size_t k = 0; k < job.index.size(); ++k) {
         ShapeGhost& ghost = result->shapes[k];

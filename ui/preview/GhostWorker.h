@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+struct GhostResult;
+
 struct GhostJob {
     vondrel::Plan plan;
     /// For each shape of the window's list its index in plan.shapes, or nothing: left out.
@@ -29,6 +31,10 @@ struct GhostJob {
     std::string folder; ///< the plan's, where its files are found
     std::string separator = ".";
     std::shared_ptr<const std::vector<vondrel::PlacementScan>> scenes;
+    /// A result whose first `reuse` shapes this plan begins with alike: they are placed again
+    /// from its records rather than worked out.
+    std::shared_ptr<const GhostResult> previous;
+    std::size_t reuse = 0;
 };
 
 /// The objects one shape of the window's list would place.
@@ -46,6 +52,13 @@ struct GhostResult {
     std::uint64_t generation = 0;
     std::vector<ShapeGhost> shapes; ///< one for each shape of the window's list
     QString error;                  ///< why there is nothing at all, when the plan is refused
+    /// What was placed, and from what, for a later job that begins the same.
+    std::shared_ptr<const vondrel::Plan> plan;
+    std::shared_ptr<const std::vector<vondrel::PlacementScan>> scenes;
+    std::string folder;
+    std::string separator;
+    /// For each shape of the plan, what a later run needs to place it again; null for none.
+    std::vector<std::shared_ptr<const vondrel::ShapeRecord>> records;
 };
 
 class GhostWorker : public QObject {

@@ -421,6 +421,20 @@ GhostJob PlanDocument::job() const
     job.folder = folder();
     job.separator = separator();
     job.scenes = m_scenes;
+    // The shapes before the first one changed are placed again as they were: every change makes
+    // only the shapes from it on again.
+    if (m_ghosts && m_ghosts->plan && m_ghosts->scenes == job.scenes &&
+        m_ghosts->folder == job.folder && m_ghosts->separator == job.separator) {
+        std::size_t reuse = vondrel::reusableShapes(*m_ghosts->plan, job.plan);
+        reuse = std::min(reuse, m_ghosts->records.size());
+        for (std::size_t k = 0; k < reuse; ++k)
+            if (!m_ghosts->records[k]) {
+                reuse = k;
+                break;
+            }
+        job.previous = m_ghosts;
+        job.reuse = reuse;
+    }
     return job;
 }
 
