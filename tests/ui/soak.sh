@@ -98,9 +98,10 @@ pick() { # a random element of the named array
   echo "${array[RANDOM % ${#array[@]}]}"
 }
 
-# The preview's windows: it stays open beside the main one.
+# The preview's windows: it stays open beside the main one. Its title names a plan of more than
+# one shape ("Preview - Untitled plan*").
 previews() {
-  xdotool search --onlyvisible --pid "$app" --name '^Preview$' 2>/dev/null || true
+  xdotool search --onlyvisible --pid "$app" --name '^Preview( - .*)?$' 2>/dev/null || true
 }
 preview() {
   previews | head -n 1
