@@ -7,6 +7,7 @@
 #include "preview/PlacementReader.h"
 #include "shapes/ShapeEditor.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -213,7 +214,11 @@ private slots:
         // The scene is named from the plan's own folder, and the objects list is written out.
         QCOMPARE(read.scenes, std::vector<std::string>{"../scene.txt"});
         QCOMPARE(read.shapes[0].names.names, (std::vector<std::string>{"oak", "pine"}));
-        QCOMPARE(read, document.placedPlan());
+        // The window keeps the scene by its full name.
+        QCOMPARE(document.placedPlan().scenes,
+                 std::vector<std::string>{QFileInfo(scene).absoluteFilePath().toStdString()});
+        QCOMPARE(read.shapes, document.placedPlan().shapes);
+        QCOMPARE(read.names, document.placedPlan().names);
 
         // `vondrel plan` places the file as the window places the plan.
         vondrel::PlanContext context;
@@ -223,10 +228,23 @@ private slots:
         QCOMPARE(fromFile, placed);
         QCOMPARE(document.linesToPlace(true), placed);
 
+        // Saved again from another folder, the file names the same scene from there, and the
+        // history before still finds it.
+        QVERIFY(QDir(folder.path()).mkpath("far/away"));
+        const QString far = folder.filePath("far/away/village.qvp");
+        document.savePlan(far);
+        QCOMPARE(vondrel::readPlan(far.toStdString(), "village.qvp").scenes,
+                 std::vector<std::string>{"../../scene.txt"});
+        document.undoStack()->undo();
+        QVERIFY(document.sceneError().isEmpty());
+        QCOMPARE(document.sceneScan().objects.size(), std::size_t{1});
+        document.undoStack()->redo();
+
         // Opened again, it is the same plan, its history starting afresh.
         PlanDocument again;
         again.openPlan(path);
-        QCOMPARE(again.placedPlan(), read);
+        QCOMPARE(again.placedPlan().shapes, read.shapes);
+        QCOMPARE(again.placedPlan().scenes, document.placedPlan().scenes);
         QVERIFY(!again.isModified());
         QVERIFY(!again.undoStack()->canUndo());
         QCOMPARE(again.filePath(), path);

@@ -79,15 +79,17 @@ vondrel::PlacementScan mergedScan(const std::vector<vondrel::PlacementScan>& sca
     return merged;
 }
 
-/// A file named relative to one folder, named relative to another (absolute where the new one
-/// has none).
-std::string rebased(const std::string& path, const std::string& from, const QString& to)
+/// A file's full name: the window keeps every file so, whatever folder its plan is saved in.
+std::string absolute(const std::string& folder, const std::string& path)
 {
-    if (path.empty())
-        return path;
-    const QDir base(fromUtf8(from.empty() ? std::string(".") : from));
-    return toUtf8(
-        QDir(to).relativeFilePath(QDir::cleanPath(base.absoluteFilePath(fromUtf8(path)))));
+    return toUtf8(QDir::cleanPath(
+        QFileInfo(fromUtf8(vondrel::pathInFolder(folder, path))).absoluteFilePath()));
+}
+
+/// A file named from a folder, as a plan file in that folder names it.
+std::string relative(const std::string& path, const QString& folder)
+{
+    return path.empty() ? path : toUtf8(QDir(folder).relativeFilePath(fromUtf8(path)));
 }
 
 } // namespace
@@ -313,11 +315,19 @@ void PlanDocument::readScenes(const std::vector<std::string>& scenes)
 
 void PlanDocument::sceneListChanged()
 {
-    // Every file was read when it joined the list; one taken back by Redo may be read again.
-    readScenes(m_plan.scenes);
+    // Every file was read when it joined the list; one taken back by Redo is read again, and one
+    // that cannot be read any more is left out of the picture and said.
+    m_sceneError.clear();
     std::vector<vondrel::PlacementScan> scans;
-    for (const std::string& scene : m_plan.scenes)
-        scans.push_back(*m_sceneFiles.at(scene));
+    for (const std::string& scene : m_plan.scenes) {
+        try {
+            readScenes({scene});
+            scans.push_back(*m_sceneFiles.at(scene));
+        } catch (const vondrel::CommandError& error) {
+            if (m_sceneError.isEmpty())
+                m_sceneError = QString::fromUtf8(error.what());
+        }
+    }
     m_sceneScan = mergedScan(scans);
     m_scenes = std::make_shared<const std::vector<vondrel::PlacementScan>>(std::move(scans));
     emit sceneChanged();
@@ -325,9 +335,12 @@ void PlanDocument::sceneListChanged()
 
 void PlanDocument::addScenes(const std::vector<std::string>& paths)
 {
-    readScenes(paths);
-    vondrel::EditedPlan after = m_plan;
+    std::vector<std::string> full;
     for (const std::string& path : paths)
+        full.push_back(absolute({}, path));
+    readScenes(full);
+    vondrel::EditedPlan after = m_plan;
+    for (const std::string& path : full)
         if (std::ranges::find(after.scenes, path) == after.scenes.end())
             after.scenes.push_back(path);
     edit("Add scene", std::move(after));
@@ -362,14 +375,14 @@ void PlanDocument::openPlan(const QString& path)
     const QString name = QFileInfo(path).fileName();
     const vondrel::Plan read = vondrel::readPlan(corePath(path), toUtf8(name));
     vondrel::EditedPlan opened = vondrel::editedOf(read, separator());
-    const QString previous = m_path;
+    const std::string folder = vondrel::folderOfPath(corePath(path));
+    for (std::string& scene : opened.scenes)
+        scene = absolute(folder, scene);
+    for (vondrel::EditedShape& shape : opened.shapes)
+        if (!shape.names.objectsList.empty())
+            shape.names.objectsList = absolute(folder, shape.names.objectsList);
+    readScenes(opened.scenes);
     m_path = path;
-    try {
-        readScenes(opened.scenes);
-    } catch (...) {
-        m_path = previous;
-        throw;
-    }
     m_undo.clear();
     set(opened);
     sceneListChanged();
@@ -384,30 +397,17 @@ vondrel::Plan PlanDocument::placedPlan() const
 void PlanDocument::savePlan(const QString& path)
 {
     vondrel::Plan plan = placedPlan();
-    // Files named relative to the plan's folder stay found from where it is saved now.
-    const QString to = QFileInfo(path).absolutePath();
-    const std::string from = folder();
+    // The window keeps full names; the file names its files from its own folder, so that the
+    // folder can move whole.
+    const QString folder = QFileInfo(path).absolutePath();
     for (std::string& scene : plan.scenes)
-        scene = rebased(scene, from, to);
+        scene = relative(scene, folder);
     for (vondrel::PlanShape& shape : plan.shapes)
-        shape.names.objectsList = rebased(shape.names.objectsList, from, to);
+        shape.names.objectsList = relative(shape.names.objectsList, folder);
     vondrel::writePlanFile(corePath(path), plan);
-    // The same files, named as the file names them now.
-    std::map<std::string, std::shared_ptr<const vondrel::PlacementScan>> files;
-    for (std::size_t k = 0; k < m_plan.scenes.size(); ++k)
-        if (const auto found = m_sceneFiles.find(m_plan.scenes[k]); found != m_sceneFiles.end())
-            files[plan.scenes[k]] = found->second;
-    m_sceneFiles = std::move(files);
-    m_plan.scenes = plan.scenes;
-    for (std::size_t k = 0, placed = 0; k < m_plan.shapes.size(); ++k)
-        if (!m_plan.shapes[k].mainList)
-            m_plan.shapes[k].names.objectsList = plan.shapes[placed++].names.objectsList;
-        else
-            ++placed;
     m_path = path;
     m_undo.setClean();
     emit fileChanged();
-    requestGhosts();
 }
 
 GhostJob PlanDocument::job() const
@@ -470,6 +470,8 @@ std::string PlanDocument::linesToPlace(bool all)
 {
     if (m_plan.shapes.empty() || (!all && !selectedShape()))
         throw vondrel::CommandError("Draw a path or an area first, or open its points");
+    if (!m_sceneError.isEmpty())
+        throw vondrel::CommandError(toUtf8(m_sceneError));
     if (!all && vondrel::keepsOut(selectedShape()->kind))
         throw vondrel::CommandError("A keep-out shape places nothing: objects keep clear of it");
     if (m_plan.shapes.size() == 1) {

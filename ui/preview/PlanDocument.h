@@ -73,6 +73,8 @@ public:
     void setKeepClearOfScene(bool keep);
     /// Every scene file's objects as one scan, for the picture.
     const vondrel::PlacementScan& sceneScan() const { return m_sceneScan; }
+    /// Why a scene file of the plan is not drawn (it could not be read again); empty for none.
+    const QString& sceneError() const { return m_sceneError; }
 
     /// The plan's file; empty for a plan never saved.
     const QString& filePath() const { return m_path; }
@@ -84,7 +86,8 @@ public:
     /// before anything changes.
     void openPlan(const QString& path);
     void savePlan(const QString& path);
-    /// The plan as placed and saved; errors name the shape.
+    /// The plan as placed, every file by its full name; errors name the shape. Saved, its files
+    /// are named from the plan file's folder.
     vondrel::Plan placedPlan() const;
 
     std::shared_ptr<const GhostResult> ghosts() const { return m_ghosts; }
@@ -134,6 +137,7 @@ private:
     std::map<std::string, std::shared_ptr<const vondrel::PlacementScan>> m_sceneFiles;
     std::shared_ptr<const std::vector<vondrel::PlacementScan>> m_scenes;
     vondrel::PlacementScan m_sceneScan;
+    QString m_sceneError;
 
     GhostWorker* m_worker;
     std::shared_ptr<const GhostResult> m_ghosts;

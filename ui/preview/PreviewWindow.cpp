@@ -865,6 +865,8 @@ QString PreviewWindow::infoText() const
     }
     if (!m_gridError.isEmpty())
         parts << m_gridError;
+    if (!m_document->sceneError().isEmpty())
+        parts << "Background: " + m_document->sceneError();
     const vondrel::PlacementScan& background = m_document->sceneScan();
     if (!m_document->plan().scenes.empty()) {
         QStringList names;
