@@ -173,21 +173,14 @@ private slots:
         QTest::addColumn<ShapeTexts>("given");
         QTest::addColumn<ShapeTexts>("shown");
         const ShapeTexts defaults = {{"offset", "0"}, {"angle", "0"}};
-        QTest::newRow("a path by number, every kind of setting")
-            << ShapeTexts{{"number", "7"},
-                          {"offset", "2"},
-                          {"closed", ""},
-                          {"displace", "5"},
-                          {"angle", "15"},
-                          {"angle-along", ""},
-                          {"angle-random", RangeTexts{"-10", "10"}}}
-            << ShapeTexts{{"number", "7"},
-                          {"offset", "2"},
-                          {"closed", ""},
-                          {"displace", "5"},
-                          {"angle", "15"},
-                          {"angle-along", ""},
-                          {"angle-random", RangeTexts{"-10", "10"}}};
+        const ShapeTexts everyKind{{"number", "7"},
+                                   {"offset", "2"},
+                                   {"closed", ""},
+                                   {"displace", "5"},
+                                   {"angle", "15"},
+                                   {"angle-along", ""},
+                                   {"angle-random", RangeTexts{"-10", "10"}}};
+        QTest::newRow("a path by number, every kind of setting") << everyKind << everyKind;
         QTest::newRow("fitted to the end, texts kept as typed")
             << ShapeTexts{{"interval", "2,5"}, {"fit", ""}, {"offset", " 1"}, {"angle", "x"}}
             << ShapeTexts{{"interval", "2,5"}, {"fit", ""}, {"offset", " 1"}, {"angle", "x"}};

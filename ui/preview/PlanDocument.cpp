@@ -211,26 +211,29 @@ void PlanDocument::applyGeometry(const vondrel::ShapeEdit& change)
 
 void PlanDocument::setSettings(const vondrel::ShapeTexts& texts, const std::string& seed)
 {
-    m_template.settings = texts;
-    m_template.seed = seed;
+    editSelected("Change settings", "settings", [&](vondrel::EditedShape& shape) {
+        shape.settings = texts;
+        shape.seed = seed;
+    });
+}
+
+void PlanDocument::editSelected(const QString& text, const QString& what,
+                                const std::function<void(vondrel::EditedShape&)>& change)
+{
+    // The panels' fields hold what the next shape drawn takes, as well as the selected one's.
+    change(m_template);
     if (!m_plan.selected)
         return;
     const std::size_t index = *m_plan.selected;
     vondrel::EditedPlan after = m_plan;
-    after.shapes[index].settings = texts;
-    after.shapes[index].seed = seed;
-    edit("Change settings", std::move(after), QString("settings %1").arg(index));
+    change(after.shapes[index]);
+    edit(text, std::move(after), QString("%1 %2").arg(what).arg(index));
 }
 
 void PlanDocument::setWidth(const std::string& width)
 {
-    m_template.width = width;
-    if (!m_plan.selected)
-        return;
-    const std::size_t index = *m_plan.selected;
-    vondrel::EditedPlan after = m_plan;
-    after.shapes[index].width = width;
-    edit("Change width", std::move(after), QString("width %1").arg(index));
+    editSelected("Change width", "width",
+                 [&](vondrel::EditedShape& shape) { shape.width = width; });
 }
 
 namespace {

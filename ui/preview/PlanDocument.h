@@ -120,6 +120,10 @@ private:
     friend class PlanStep;
     void set(const vondrel::EditedPlan& plan);
     void requestGhosts();
+    /// A change of the selected shape, one step merged with the next of the same kind, and of the
+    /// shape the next drawing starts.
+    void editSelected(const QString& text, const QString& what,
+                      const std::function<void(vondrel::EditedShape&)>& change);
     void ghostsArrived(const std::shared_ptr<const GhostResult>& result);
     GhostJob job() const;
     std::string folder() const;

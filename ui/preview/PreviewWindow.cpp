@@ -693,9 +693,18 @@ void PreviewWindow::showTitle()
 
 void PreviewWindow::place()
 {
-    std::string lines = m_document->linesToPlace(false);
+    append(m_document->linesToPlace(false), "The shape has too few points to place objects");
+}
+
+void PreviewWindow::placeAll()
+{
+    append(m_document->linesToPlace(true), "The plan places no objects");
+}
+
+void PreviewWindow::append(std::string lines, const char* none)
+{
     if (lines.empty())
-        throw vondrel::CommandError("The shape has too few points to place objects");
+        throw vondrel::CommandError(none);
     if (!m_source)
         return;
     // A list that refuses the lines raises, and Place must still follow its later changes.
@@ -703,19 +712,6 @@ void PreviewWindow::place()
     const QScopeGuard placed([this] { m_placing = false; });
     m_source->appendLines(std::move(lines));
     // The same objects once more would stand on the first: wait for a change.
-    m_place->setEnabled(false);
-}
-
-void PreviewWindow::placeAll()
-{
-    std::string lines = m_document->linesToPlace(true);
-    if (lines.empty())
-        throw vondrel::CommandError("The plan places no objects");
-    if (!m_source)
-        return;
-    m_placing = true;
-    const QScopeGuard placed([this] { m_placing = false; });
-    m_source->appendLines(std::move(lines));
     m_place->setEnabled(false);
 }
 

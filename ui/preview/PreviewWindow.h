@@ -119,6 +119,8 @@ private:
     /// A dialog of the scene's names with their footprints, kept in the plan's names table.
     void editSceneFootprints();
     void showTitle();
+    /// Appends placed lines to the result list; `none` is the error for no lines.
+    void append(std::string lines, const char* none);
     /// Runs a command that replaces the plan, unless the user keeps unsaved changes.
     void replacePlan(const std::function<void()>& command);
 
