@@ -13,32 +13,76 @@
 
 #include <algorithm>
 
-/// One edit of the plan on the undo stack: the plan before and after.
+/// One edit of the plan on the undo stack. It keeps the plan's small parts before and after, and
+/// of its shapes only those the edit changed (all of them where it added, removed or moved one),
+/// so that a long history of a plan of many points costs the points each step moved.
 class PlanStep : public QUndoCommand {
 public:
-    PlanStep(PlanDocument* document, const QString& text, vondrel::EditedPlan before,
-             vondrel::EditedPlan after, QString mergeKey)
-        : QUndoCommand(text), m_document(document), m_before(std::move(before)),
-          m_after(std::move(after)), m_mergeKey(std::move(mergeKey))
+    PlanStep(PlanDocument* document, const QString& text, const vondrel::EditedPlan& before,
+             const vondrel::EditedPlan& after, QString mergeKey)
+        : QUndoCommand(text), m_document(document), m_before(withoutShapes(before)),
+          m_after(withoutShapes(after)), m_mergeKey(std::move(mergeKey))
     {
+        m_whole = before.shapes.size() != after.shapes.size();
+        for (std::size_t k = 0; k < after.shapes.size(); ++k) {
+            if (!m_whole && before.shapes[k] == after.shapes[k])
+                continue;
+            m_changed.push_back(k);
+            if (!m_whole)
+                m_shapesBefore.push_back(before.shapes[k]);
+            m_shapesAfter.push_back(after.shapes[k]);
+        }
+        if (m_whole)
+            m_shapesBefore = before.shapes;
     }
 
-    void redo() override { m_document->set(m_after); }
-    void undo() override { m_document->set(m_before); }
+    void redo() override { m_document->set(planOf(m_after, m_shapesAfter)); }
+    void undo() override { m_document->set(planOf(m_before, m_shapesBefore)); }
     int id() const override { return m_mergeKey.isEmpty() ? -1 : 1; }
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* later = static_cast<const PlanStep*>(other);
-        if (later->m_mergeKey != m_mergeKey)
+        if (later->m_mergeKey != m_mergeKey || later->m_whole || m_whole ||
+            later->m_changed != m_changed)
             return false;
         m_after = later->m_after;
+        m_shapesAfter = later->m_shapesAfter;
         return true;
     }
 
 private:
+    static vondrel::EditedPlan withoutShapes(const vondrel::EditedPlan& plan)
+    {
+        vondrel::EditedPlan small;
+        small.scenes = plan.scenes;
+        small.keepClearOfScene = plan.keepClearOfScene;
+        small.names = plan.names;
+        small.selected = plan.selected;
+        return small;
+    }
+
+    /// The plan on one side of the step, from the plan on the other, which the document holds.
+    vondrel::EditedPlan planOf(const vondrel::EditedPlan& small,
+                               const std::vector<vondrel::EditedShape>& shapes) const
+    {
+        vondrel::EditedPlan plan = small;
+        if (m_whole) {
+            plan.shapes = shapes;
+            return plan;
+        }
+        plan.shapes = m_document->plan().shapes;
+        for (std::size_t i = 0; i < m_changed.size(); ++i)
+            plan.shapes[m_changed[i]] = shapes[i];
+        return plan;
+    }
+
     PlanDocument* m_document;
-    vondrel::EditedPlan m_before;
-    vondrel::EditedPlan m_after;
+    vondrel::EditedPlan m_before; ///< without its shapes
+    vondrel::EditedPlan m_after;  ///< without its shapes
+    bool m_whole = false;
+    std::vector<std::size_t> m_changed; ///< the shapes changed, where their number did not
+    std::vector<vondrel::EditedShape> m_shapesBefore;
+    std::vector<vondrel::EditedShape> m_shapesAfter;
     QString m_mergeKey;
 };
 
@@ -115,7 +159,7 @@ void PlanDocument::edit(const QString& text, vondrel::EditedPlan after, const QS
 {
     if (after == m_plan)
         return;
-    m_undo.push(new PlanStep(this, text, m_plan, std::move(after), mergeKey));
+    m_undo.push(new PlanStep(this, text, m_plan, after, mergeKey));
 }
 
 void PlanDocument::set(const vondrel::EditedPlan& plan)
