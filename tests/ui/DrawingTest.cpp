@@ -932,7 +932,7 @@ private slots:
         doubleClick(spot(0.5, 0.6));
         QCOMPARE(state().rings.size(), std::size_t{2});
 
-        // A keep-off path, drawn as a path is, in place of it.
+        // A keep-off path, drawn as a path is, as a shape of its own.
         QTest::keyClick(canvas, Qt::Key_6, Qt::ControlModifier);
         QCOMPARE(canvas->tool(), vondrel::Tool::keepOff);
         QVERIFY2(info()->text().startsWith("Click to add points"), qPrintable(info()->text()));
@@ -945,6 +945,17 @@ private slots:
                                                              canvas->sceneAt(spot(0.5, 0.3))}}));
         QVERIFY(!state().drawing);
         QVERIFY(errors.isEmpty());
+
+        // They are the plan's keep-out shapes; "Add point" with nothing drawn starts one too.
+        const vondrel::EditedPlan& plan = preview->document()->plan();
+        QCOMPARE(plan.shapes.size(), std::size_t{2});
+        QCOMPARE(plan.shapes[0].kind, vondrel::PlanShapeKind::keepOutArea);
+        QCOMPARE(plan.shapes[1].kind, vondrel::PlanShapeKind::keepOutPath);
+        preview->document()->select(std::nullopt);
+        useTool(vondrel::Tool::keepOut);
+        QTest::mouseClick(preview->points()->addButton(), Qt::LeftButton);
+        QCOMPARE(plan.shapes.size(), std::size_t{3});
+        QCOMPARE(plan.shapes[2].kind, vondrel::PlanShapeKind::keepOutArea);
     }
 
     void starterRunsOncePerNewShape()

@@ -81,7 +81,17 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
       m_shape(new DrawnShape(m_document, this)), m_canvas(new PreviewCanvas(source, m_shape, this)),
       m_settings(new ShapeSettings(this)),
       m_points(new PointsTable(
-          m_shape, [this] { return vondrel::shapeKindOf(m_canvas->tool()); }, this)),
+          m_shape,
+          [this] {
+              // A point added with nothing drawn starts a shape of the tool in hand, as a click
+              // would: a keep-out zone with "Keep out".
+              const vondrel::Tool tool = m_canvas->tool();
+              if (m_shape->state().kind == vondrel::ShapeKind::none)
+                  if (const std::optional<vondrel::PlanShapeKind> kind = vondrel::planKindOf(tool))
+                      m_document->startShape(*kind);
+              return vondrel::shapeKindOf(tool);
+          },
+          this)),
       m_tools(new QToolBar("Tools", this)), m_status(new QLabel(this)), m_info(new QLabel(this)),
       m_save(new QPushButton("Save image\u2026", this)), m_place(new QPushButton("Place", this)),
       m_placeAll(new QPushButton("Place all", this)), m_shapes(new ShapesList(m_document, this)),
