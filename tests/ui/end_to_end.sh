@@ -4,7 +4,9 @@
 # accessibility bus as a screen reader would, and keep screenshots of the window, of the result
 # box's context menu and of a wrapped list scrolled to its end. Then a row of three names with
 # displacement, and a screenshot of its preview; in the preview a background scene, a path drawn
-# with the mouse and placed, read back through the accessibility bus, and an area with a hole.
+# with the mouse and placed, read back through the accessibility bus, and an area with a hole; then
+# a plan of four shapes with a keep-out area and a footprint typed in the names panel, placed with
+# "Place all", checked for room through the accessibility bus, saved, and given to `vondrel plan`.
 # usage: end_to_end.sh PROGRAM SCREENSHOT_FOLDER VERSION
 set -euo pipefail
 # A session bus of our own, so that the accessibility bus below is ours too.
@@ -20,7 +22,11 @@ source "$(dirname "$0")/xvfb.sh"
 # The checks through the accessibility bus share their walk of its tree.
 export PYTHONPATH="$(cd "$(dirname "$0")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -n ${DISPLAY:-} ]] && mkdir -p "$shots" && import -window root "$shots/failure.png" 2>/dev/null || true
+  exit 1
+}
 
 start_xvfb
 
@@ -191,6 +197,22 @@ xdotool type --delay 5 "$work/scene.txt"
 xdotool key Return
 sleep 0.8
 xdotool windowfocus --sync "$preview" 2>/dev/null || true
+# The status line under the plot wraps the pointer's place onto a line of its own, so the panel
+# beside the plot moves when the pointer leaves it: a button is found where it stands once the
+# pointer is away from the plot, and its place read twice the same.
+press() { # a button of the preview, clicked
+  local x y w h at previous=
+  xdotool mousemove --sync 1279 1023
+  for _ in $(seq 20); do
+    sleep 0.15
+    read -r x y w h < <(atspi extents "$1") || fail "no button $1"
+    at="$x $y $w $h"
+    [[ $at == "$previous" ]] && break
+    previous=$at
+  done
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
+  sleep 0.2
+}
 tool() { # a tool of the preview's tool bar, clicked
   local x y
   read -r x y _ < <(atspi extents "$1") || fail "no tool $1"
@@ -212,9 +234,7 @@ xdotool mousemove --sync $((PX + PWIDTH * 95 / 100)) $((PY + PHEIGHT * 95 / 100)
 sleep 1
 import -window "$preview" "$shots/preview-path.png"
 echo "a path with its ghost over a background scene in $shots/preview-path.png"
-read -r px py _ < <(atspi extents "Place") || fail "no Place button"
-xdotool mousemove --sync $((px + 5)) $((py + 5)) click 1
-sleep 1
+press "Place"
 atspi placed 101 || fail "the placed lines are not along the drawn path"
 
 # An area with a hole, for the picture.
@@ -243,3 +263,109 @@ for redo in ctrl+shift+z ctrl+y; do
   atspi rows 7 || fail "$redo did not redo"
 done
 echo "an area with a hole in $shots/preview-area.png"
+
+# A plan over the scene: to the path and the area with its hole, a keep-out area inside the area
+# and a path across both. The area gets a name of its own with a weight and a footprint, typed in
+# the names panel; "Place all" must keep every object out of the keep-out area and each two apart
+# by their footprints, and the plan saved must give the command line the same lines.
+tool "Keep out"
+pclick $((PWIDTH * 68 / 100)) $((PHEIGHT * 52 / 100))
+pclick $((PWIDTH * 82 / 100)) $((PHEIGHT * 50 / 100))
+pclick $((PWIDTH * 84 / 100)) $((PHEIGHT * 72 / 100))
+xdotool mousemove --sync $((PX + PWIDTH * 70 / 100)) $((PY + PHEIGHT * 75 / 100)) click --repeat 2 --delay 80 1
+sleep 0.3
+atspi rows 4 || fail "the keep-out area is not the shape in the Points table"
+atspi points "$work/keep-out.txt" || fail "the keep-out area's points cannot be read"
+tool Path
+pclick $((PWIDTH * 3 / 100)) $((PHEIGHT * 70 / 100))
+pclick $((PWIDTH * 50 / 100)) $((PHEIGHT * 78 / 100))
+xdotool mousemove --sync $((PX + PWIDTH * 97 / 100)) $((PY + PHEIGHT * 60 / 100)) click --repeat 2 --delay 80 1
+sleep 0.3
+atspi rows 3 || fail "the path across is not the shape in the Points table"
+shapes=$(atspi table Shapes | cut -f 2 | tr '\n' ',')
+[[ $shapes == "path,area,keep-out area,path," ]] || fail "the shapes list holds: $shapes"
+
+cell() { # a cell of a table, clicked
+  local x y w h
+  read -r x y w h < <(atspi cell "$1" "$2" "$3") || fail "no cell $2, $3 in $1"
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
+  sleep 0.3
+}
+cell Shapes 1 1 # the area, by its kind: the name's cell holds the box that hides it
+atspi rows 7 || fail "the area is not selected from the shapes list"
+# The names panel is at the foot of the settings beside the plot: scrolled to with the wheel
+# over them, between the points' buttons and "Place".
+read -r _ ay _ ah < <(atspi extents "Add point") || fail "no Add point button"
+read -r x y _ _ < <(atspi extents "Place") || fail "no Place button"
+for _ in $(seq 20); do
+  atspi shown "Own names" >/dev/null 2>&1 && break
+  xdotool mousemove --sync $((x + 60)) $(((ay + ah + y) / 2)) click --repeat 3 --delay 50 5
+  sleep 0.2
+done
+atspi shown "Own names" || fail "the names panel cannot be scrolled to"
+press "Own names"
+# Own names start as the objects list's: the first becomes the oak, the others go by Delete.
+cell "Names table" 0 0
+xdotool type --delay 20 oak
+xdotool key Tab
+xdotool type --delay 20 2
+xdotool key Tab
+xdotool type --delay 20 15
+xdotool key Return
+cell "Names table" 1 1
+xdotool key Delete Delete
+sleep 0.3
+names=$(atspi table "Names table" | tr '\t\n' ' ,')
+[[ $names == "oak 2 15," ]] || fail "the names table holds: $names"
+# Every shape's objects worked out anew: the area's oaks, and the path across leaving out the
+# pines that would stand within an oak's footprint or inside the keep-out area.
+for _ in $(seq 50); do
+  left_out=$(atspi table Shapes | sed -n 4p | cut -f 4)
+  [[ $left_out =~ ^[1-9][0-9]*$ ]] && break
+  sleep 0.2
+done
+[[ $left_out =~ ^[1-9][0-9]*$ ]] || fail "the path across leaves out: '$left_out'"
+
+# The plan zoomed in on the keep-out area, two notches of the wheel, until the footprints show.
+xdotool mousemove --sync $((PX + PWIDTH * 72 / 100)) $((PY + PHEIGHT * 62 / 100)) click 4 click 4
+xdotool mousemove --sync 1279 1023
+sleep 1
+import -window "$preview" "$shots/preview-plan.png"
+echo "a plan of four shapes with a keep-out area and footprints in $shots/preview-plan.png"
+
+before=$(atspi lines "$work/before.txt") || fail "the result list cannot be read"
+press "Place all"
+after=$before
+for _ in $(seq 50); do
+  after=$(atspi lines "$work/after.txt")
+  ((after > before)) && break
+  sleep 0.2
+done
+((after > before)) || fail "Place all added no line"
+atspi kept "$before" "$work/keep-out.txt" "$work/scene.txt" oak=15 ||
+  fail "Place all placed objects too close together or inside the keep-out area"
+
+# "Save plan…" is among the tools the tool bar has no room for: its last button, "››", lists
+# them in a menu, "Save plan…" first, taken by the keys.
+read -r x y w h < <(atspi extents "Tools") || fail "no tool bar"
+xdotool mousemove --sync $((x + w - 7)) $((y + h / 2)) click 1
+sleep 0.5
+xdotool key Down Return
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save plan$' | head -n 1 || true)
+[[ -n $dialog ]] || fail "no file dialog to save the plan"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 5 "$work/village.qvp"
+xdotool key Return
+for _ in $(seq 50); do
+  [[ -s $work/village.qvp ]] && break
+  sleep 0.2
+done
+[[ -s $work/village.qvp ]] || fail "the plan was not saved"
+# The same plan gives the same lines: the command line's are those Place all appended.
+"$program" plan "$work/village.qvp" --output "$work/plan-lines.txt" ||
+  fail "vondrel plan refused the saved plan"
+tr -d '\r' <"$work/after.txt" | tail -n +$((before + 1)) | sed 's/$/\r/' >"$work/placed-all.txt"
+cmp -s "$work/plan-lines.txt" "$work/placed-all.txt" ||
+  fail "vondrel plan gives $(wc -l <"$work/plan-lines.txt") lines, Place all appended $((after - before)): $(diff "$work/plan-lines.txt" "$work/placed-all.txt" | head -n 4)"
+echo "Place all appended $((after - before)) lines, the same as vondrel plan gives for the saved plan"

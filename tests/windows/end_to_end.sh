@@ -3,8 +3,10 @@
 # "Make" and "Copy to Clipboard" clicked where they stand, the Windows clipboard read by a small
 # Windows program under the same Wine (CR LF as a Windows program pastes it), an error box met and
 # dismissed, an objects list file with Cyrillic and German letters in its name picked in the open
-# dialog and read, and a path drawn with the mouse in the preview and placed. Screenshots of the
-# window, the error box and the drawn path are kept.
+# dialog and read, a path drawn with the mouse in the preview and placed, and then a plan of an
+# area, a keep-out area and a second path drawn and placed with "Place all", its lines read from
+# the Windows clipboard. Screenshots of the window, the error box, the drawn path and the plan are
+# kept.
 # usage: end_to_end.sh PROGRAM CLIPBOARD_READER SCREENSHOT_FOLDER VERSION
 #        (WINEPREFIX names a prepared prefix, which is copied, never changed)
 set -euo pipefail
@@ -150,13 +152,14 @@ pclick() { # a point of the preview, clicked
 xdotool mousemove --sync $((PREVIEW_X + 400)) $((PREVIEW_Y + 300))
 xdotool key ctrl+2 # "Path"
 sleep 0.3
-pclick 200 500
-pclick 350 200
-pclick 550 450 --repeat 2 --delay 80
+# The plot lies between the shapes list on the left and the panel on the right.
+pclick 420 560
+pclick 560 150
+pclick 760 520 --repeat 2 --delay 80
 sleep 1
 import -window "$preview" "$shots/wine-preview-path.png"
-# "Place" spans the side panel's foot, above the status lines and "Save image…".
-pclick $((PREVIEW_WIDTH - 190)) $((PREVIEW_HEIGHT - 57))
+# "Place" and "Place all" share the side panel's foot, above the status lines and "Save image…".
+pclick $((PREVIEW_WIDTH - 274)) $((PREVIEW_HEIGHT - 57))
 xdotool key ctrl+w
 for _ in $(seq 40); do
   xdotool search --onlyvisible --name '^Preview$' >/dev/null 2>&1 || break
@@ -179,3 +182,52 @@ awk '
   }' "$work/placed" >"$work/placed.check" ||
   fail "the placed lines: $(head -n 3 "$work/placed.check")"
 echo "a path drawn in the preview and placed: $(wc -l <"$work/placed") objects at steps of 10; screenshot in $shots/wine-preview-path.png"
+
+# The plan over the same view: an area around the path, a keep-out area inside it (which every
+# shape keeps out of, the first path too) and a path across both, drawn by the tools' keys, and "Place all". Its lines come after those of "Place":
+# the first shape's the same again, since the same plan gives the same lines, then the area's
+# and the new path's.
+placed=$(wc -l <"$work/placed")
+cp "$work/clipboard" "$work/before-plan"
+click $((336 + 60)) $((600 + 12)) # "Preview"
+preview=$(timeout 30 xdotool search --sync --onlyvisible --name '^Preview' | head -n 1 || true)
+[[ -n $preview ]] || fail "no preview window the second time"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$preview" | sed 's/^/PREVIEW_/')"
+shape() { # the key of a tool, then the points of a shape, the last one double clicked
+  xdotool mousemove --sync $((PREVIEW_X + 600)) $((PREVIEW_Y + 300))
+  xdotool key "$1"
+  sleep 0.3
+  shift
+  while (($# > 2)); do
+    pclick "$1" "$2"
+    shift 2
+  done
+  pclick "$1" "$2" --repeat 2 --delay 80
+}
+shape ctrl+3 430 110 860 130 850 640 440 620 # "Area"
+shape ctrl+5 760 200 830 195 835 330 770 335 # "Keep out", clear of the first path
+shape ctrl+2 410 450 620 600 860 180         # "Path"
+# Zoomed in on the keep-out area by two notches of the wheel, the footprints' circles show.
+xdotool mousemove --sync $((PREVIEW_X + 797)) $((PREVIEW_Y + 265)) click 4 click 4
+xdotool mousemove --sync $((PREVIEW_X + 340)) $((PREVIEW_Y + PREVIEW_HEIGHT - 20)) # no tooltip
+sleep 2
+import -window "$preview" "$shots/wine-plan.png"
+pclick $((PREVIEW_WIDTH - 91)) $((PREVIEW_HEIGHT - 57)) # "Place all"
+xdotool key ctrl+w
+for _ in $(seq 40); do
+  xdotool search --onlyvisible --name '^Preview' >/dev/null 2>&1 || break
+  sleep 0.25
+done
+before=$(wc -l <"$work/before-plan")
+click $((168 + 80)) $((600 + 12)) # "Copy to Clipboard"
+clipboard_until lines_at_least $((before + placed + 20))
+tail -n +$((before + 1)) "$work/clipboard" >"$work/plan"
+all=$(wc -l <"$work/plan")
+head -n "$placed" "$work/plan" | tr -d '\r' | cmp -s - "$work/placed" ||
+  fail "Place all did not begin with the path's lines as Place placed them"
+((all > placed + 20)) || fail "Place all added $all lines, $placed of them the first path's"
+names=$(sed -n 's/^obj 3 .* 0\.0 0\.0 0\.0 \(.*\)\r$/\1/p' "$work/plan" | sort -u | tr '\n' ' ')
+[[ $names == "fir larch " && $(grep -c $'\r$' "$work/plan") == "$all" ]] ||
+  fail "the lines of Place all: names '$names', $(grep -c $'\r$' "$work/plan") of $all ended by CR LF"
+echo "Place all: $all lines on the Windows clipboard, the first $placed the path's as placed before; the plan in $shots/wine-plan.png"
