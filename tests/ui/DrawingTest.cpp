@@ -332,6 +332,8 @@ private slots:
         QCOMPARE(shapes->currentRow(), 1);
         QTest::keyClick(shapes, Qt::Key_F2);
         QApplication::focusWidget()->setProperty("text", QString("wood"));
+        // The objects worked out again while the name is typed leave the typing alone.
+        preview->document()->mainListChanged();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         // The editor hands its text over once back in the event loop.
         QTRY_COMPARE(shapes->item(1, 0)->text(), QString("wood"));
@@ -837,8 +839,7 @@ private slots:
         // their places.
         QStringList start;
         QStringList late;
-        const QStringList lateNames{"Open plan\u2026", "Save plan\u2026", "Keep out",
-                                    "Keep off",        "Snap to grid",    "GridStep"};
+        const QStringList lateNames{"Keep out", "Keep off", "Snap to grid", "GridStep"};
         QToolBar* tools = preview->findChild<QToolBar*>("PreviewTools");
         for (QAction* action : tools->actions()) {
             QWidget* widget = tools->widgetForAction(action);

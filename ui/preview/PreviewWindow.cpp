@@ -97,6 +97,8 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
       m_placeAll(new QPushButton("Place all", this)), m_shapes(new ShapesList(m_document, this)),
       m_width(new QLineEdit(this)), m_names(new NamesPanel(this)),
       m_sceneFootprints(new QPushButton("Scene footprints\u2026", this)),
+      m_openPlan(new QPushButton("Open plan\u2026", this)),
+      m_savePlan(new QPushButton("Save plan\u2026", this)),
       m_keepClear(new QCheckBox("Keep clear of the scene", this))
 {
     setWindowFlag(Qt::Window);
@@ -325,35 +327,14 @@ void PreviewWindow::buildTools()
              if (!scenes.empty())
                  m_document->addScenes(scenes);
          }},
-        {"Open plan\u2026",
-         [this] {
-             replacePlan([this] {
-                 const QString path =
-                     QFileDialog::getOpenFileName(this, "Open plan", QString(), kPlanFilter);
-                 if (!path.isEmpty())
-                     openPlan(path);
-             });
-         }},
-        {"Save plan\u2026",
-         [this] {
-             const QString path = QFileDialog::getSaveFileName(
-                 this, "Save plan",
-                 m_document->filePath().isEmpty() ? "plan.qvp" : m_document->filePath(),
-                 kPlanFilter);
-             if (!path.isEmpty())
-                 savePlan(path);
-         }},
     };
-    const char* const names[] = {"OpenPoints", "SavePoints", "OpenBackground", "OpenPlan",
-                                 "SavePlan"};
+    const char* const names[] = {"OpenPoints", "SavePoints", "OpenBackground"};
     int index = 0;
     for (const auto& [text, command] : files) {
         QAction* action = m_tools->addAction(QString::fromUtf8(text));
         action->setObjectName(names[index++]);
         connect(action, &QAction::triggered, this,
                 [this, command] { ErrorBox::run(this, command); });
-        if (index > 3) // the plan's, which came after the keys were learnt
-            m_lateTabs.push_back(action);
     }
 
     m_tools->addSeparator();
@@ -406,11 +387,6 @@ QWidget* PreviewWindow::buildSide()
     keepOff->addRow(widthLabel, m_width);
     inner->addWidget(m_keepOff);
     inner->addWidget(m_settings);
-    auto* names = new QGroupBox("Names", content);
-    auto* namesLayout = new QVBoxLayout(names);
-    namesLayout->setContentsMargins(6, 6, 6, 6);
-    namesLayout->addWidget(m_names);
-    inner->addWidget(names);
     inner->addStretch(1);
     auto* scroll = new QScrollArea(side);
     scroll->setFocusPolicy(Qt::NoFocus); // its fields take the focus, not the frame around them
@@ -439,10 +415,37 @@ void PreviewWindow::buildShapesDock()
     auto* content = new QWidget(dock);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(6, 0, 0, 0);
-    layout->addWidget(m_shapes, 1);
+    // The selected shape's names under the list, where they stay in view beside its settings.
+    auto* names = new QGroupBox("Names", content);
+    auto* namesLayout = new QVBoxLayout(names);
+    namesLayout->setContentsMargins(6, 6, 6, 6);
+    namesLayout->addWidget(m_names);
+    auto* files = new QHBoxLayout;
+    files->addWidget(m_openPlan);
+    files->addWidget(m_savePlan);
+    layout->addWidget(m_shapes, 3);
+    layout->addWidget(names, 2);
     layout->addWidget(m_keepClear);
     layout->addWidget(m_sceneFootprints);
+    layout->addLayout(files);
     dock->setWidget(content);
+    m_openPlan->setObjectName("OpenPlan");
+    m_savePlan->setObjectName("SavePlan");
+    connect(m_openPlan, &QPushButton::clicked, this, [this] {
+        replacePlan([this] {
+            const QString path =
+                QFileDialog::getOpenFileName(this, "Open plan", QString(), kPlanFilter);
+            if (!path.isEmpty())
+                openPlan(path);
+        });
+    });
+    connect(m_savePlan, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(
+            this, "Save plan",
+            m_document->filePath().isEmpty() ? "plan.qvp" : m_document->filePath(), kPlanFilter);
+        if (!path.isEmpty())
+            ErrorBox::run(this, [this, &path] { savePlan(path); });
+    });
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     resizeDocks({dock}, {300}, Qt::Horizontal);
 }
@@ -482,7 +485,7 @@ void PreviewWindow::buildKeys()
                      m_shapes->table(), m_shapes->upButton(), m_shapes->downButton(),
                      m_shapes->deleteButton(), m_keepClear, m_sceneFootprints, m_placeAll, m_width,
                      m_names->objectsListButton(), m_names->ownNamesButton(), m_names->table(),
-                     m_names->addButton(), m_names->removeButton()});
+                     m_names->addButton(), m_names->removeButton(), m_openPlan, m_savePlan});
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -148,6 +148,8 @@ private:
     QLineEdit* m_width;
     NamesPanel* m_names;
     QPushButton* m_sceneFootprints;
+    QPushButton* m_openPlan;
+    QPushButton* m_savePlan;
     /// Why the names panel's names cannot be taken, until they are mended.
     QString m_namesError;
     QGroupBox* m_keepOff = nullptr;

@@ -17,6 +17,14 @@ namespace {
 
 enum Column { kName, kKind, kObjects, kLeftOut, kColumns };
 
+/// Sets what differs only: a change of the cell being edited would put its old text back into
+/// the editor, under the user's typing.
+void put(QTableWidgetItem* item, int role, const QVariant& value)
+{
+    if (item->data(role) != value)
+        item->setData(role, value);
+}
+
 QString count(std::uint64_t value)
 {
     return QLocale::c().toString(static_cast<qulonglong>(value));
@@ -122,23 +130,28 @@ void ShapesList::refresh()
                 item = new QTableWidgetItem;
                 m_table->setItem(row, column, item);
             }
-            item->setText(texts[column]);
-            item->setToolTip(texts[column]);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (column == kName)
                 flags |= Qt::ItemIsEditable | Qt::ItemIsUserCheckable;
-            item->setFlags(flags);
+            if (item->flags() != flags)
+                item->setFlags(flags);
+            put(item, Qt::DisplayRole, texts[column]);
+            put(item, Qt::ToolTipRole,
+                column == kName && shape.hidden
+                    ? texts[column] + ": hidden, still placed and kept clear of"
+                    : texts[column]);
             if (column == kName) {
-                item->setCheckState(shape.hidden ? Qt::Unchecked : Qt::Checked);
-                if (shape.hidden)
-                    item->setToolTip(texts[column] + ": hidden, still placed and kept clear of");
+                const Qt::CheckState shown = shape.hidden ? Qt::Unchecked : Qt::Checked;
+                if (item->checkState() != shown || !item->data(Qt::CheckStateRole).isValid())
+                    item->setCheckState(shown);
+                // The name cell reads as the shape's, its check box as whether it shows.
+                put(item, Qt::AccessibleDescriptionRole,
+                    QString(shape.hidden ? "hidden" : "shown"));
             }
-            item->setForeground(shape.hidden ? palette().color(QPalette::Disabled, QPalette::Text)
-                                             : palette().color(QPalette::Text));
+            put(item, Qt::ForegroundRole,
+                QBrush(shape.hidden ? palette().color(QPalette::Disabled, QPalette::Text)
+                                    : palette().color(QPalette::Text)));
         }
-        // The name cell reads as the shape's, its check box as whether it shows.
-        m_table->item(row, kName)
-            ->setData(Qt::AccessibleDescriptionRole, shape.hidden ? "hidden" : "shown");
     }
     m_refreshing = false;
     showSelection();
