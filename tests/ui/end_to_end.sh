@@ -293,16 +293,8 @@ cell() { # a cell of a table, clicked
 }
 cell Shapes 1 1 # the area, by its kind: the name's cell holds the box that hides it
 atspi rows 7 || fail "the area is not selected from the shapes list"
-# The names panel is at the foot of the settings beside the plot: scrolled to with the wheel
-# over them, between the points' buttons and "Place".
-read -r _ ay _ ah < <(atspi extents "Add point") || fail "no Add point button"
-read -r x y _ _ < <(atspi extents "Place") || fail "no Place button"
-for _ in $(seq 20); do
-  atspi shown "Own names" >/dev/null 2>&1 && break
-  xdotool mousemove --sync $((x + 60)) $(((ay + ah + y) / 2)) click --repeat 3 --delay 50 5
-  sleep 0.2
-done
-atspi shown "Own names" || fail "the names panel cannot be scrolled to"
+# The names panel is under the shapes list, in view.
+atspi shown "Own names" || fail "the names panel is not in view"
 press "Own names"
 # Own names start as the objects list's: the first becomes the oak, the others go by Delete.
 cell "Names table" 0 0
@@ -345,12 +337,7 @@ done
 atspi kept "$before" "$work/keep-out.txt" "$work/scene.txt" oak=15 ||
   fail "Place all placed objects too close together or inside the keep-out area"
 
-# "Save plan…" is among the tools the tool bar has no room for: its last button, "››", lists
-# them in a menu, "Save plan…" first, taken by the keys.
-read -r x y w h < <(atspi extents "Tools") || fail "no tool bar"
-xdotool mousemove --sync $((x + w - 7)) $((y + h / 2)) click 1
-sleep 0.5
-xdotool key Down Return
+press "Save plan…"
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save plan$' | head -n 1 || true)
 [[ -n $dialog ]] || fail "no file dialog to save the plan"
 sleep 0.5
