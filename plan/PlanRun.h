@@ -7,7 +7,10 @@
 // shape gives objects without one (half the minimum distance in a scatter, 0 along a path or a
 // row). The keep-out shapes hold for every shape of the plan, wherever they stand in its list: a
 // zone is kept out of, not placed. Each shape's generator is seeded with its seed plus the seed
-// offset, modulo 2^32, so that one offset gives a new plan's worth of objects.
+// offset, modulo 2^32, so that one offset gives a new plan's worth of objects. A scatter with
+// nothing yet to keep clear of, whose names have no weight or footprint, is the plain one the
+// command `scatter` makes: the same rule, and the same objects as the window and the command give
+// for that shape alone.
 //
 // Errors name the shape ("Shape 2 (road): Interval must be above 0") or the file; at most
 // kMaxShapeObjects objects in all. The lines of a path or a row are handed over as they are made,
