@@ -147,7 +147,11 @@ PlanDocument::PlanDocument(QObject* parent) : QObject(parent), m_worker(new Ghos
     m_scenes = std::make_shared<const std::vector<vondrel::PlacementScan>>();
 }
 
-PlanDocument::~PlanDocument() = default;
+PlanDocument::~PlanDocument()
+{
+    // The history emptied with the document is no change of its file to tell anyone of.
+    disconnect(&m_undo, nullptr, this, nullptr);
+}
 
 std::string PlanDocument::separator()
 {

@@ -224,7 +224,15 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
     showShape();
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow()
+{
+    // The parts that go with the window may still tell of changes as they go (the plan's history
+    // as it is emptied): not to a window that is no longer one.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+}
 
 void PreviewWindow::buildTools()
 {
