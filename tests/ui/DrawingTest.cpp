@@ -286,6 +286,8 @@ private slots:
             }
             QApplication::focusWidget()->setProperty("text", text);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // The editor hands its text over once back in the event loop, as between two keys.
+            QCoreApplication::processEvents();
         }
         waitForGhost();
         QTRY_COMPARE(preview->document()->plan().names,
