@@ -158,8 +158,8 @@ pclick 560 150
 pclick 760 520 --repeat 2 --delay 80
 sleep 1
 import -window "$preview" "$shots/wine-preview-path.png"
-# "Place" and "Place all" share the side panel's foot, above the status lines and "Save image…".
-pclick $((PREVIEW_WIDTH - 274)) $((PREVIEW_HEIGHT - 57))
+# "Place" by its keys, which reach it wherever the focus is in the window.
+xdotool key ctrl+Return
 xdotool key ctrl+w
 for _ in $(seq 40); do
   xdotool search --onlyvisible --name '^Preview$' >/dev/null 2>&1 || break
@@ -213,7 +213,7 @@ xdotool mousemove --sync $((PREVIEW_X + 797)) $((PREVIEW_Y + 265)) click 4 click
 xdotool mousemove --sync $((PREVIEW_X + 340)) $((PREVIEW_Y + PREVIEW_HEIGHT - 20)) # no tooltip
 sleep 2
 import -window "$preview" "$shots/wine-plan.png"
-pclick $((PREVIEW_WIDTH - 91)) $((PREVIEW_HEIGHT - 57)) # "Place all"
+xdotool key ctrl+shift+Return # "Place all"
 xdotool key ctrl+w
 for _ in $(seq 40); do
   xdotool search --onlyvisible --name '^Preview' >/dev/null 2>&1 || break

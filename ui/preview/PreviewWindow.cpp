@@ -436,7 +436,14 @@ void PreviewWindow::buildShapesDock()
     layout->addWidget(m_keepClear);
     layout->addWidget(m_sceneFootprints);
     layout->addLayout(files);
-    dock->setWidget(content);
+    // On a small screen, or with a wide font, the list scrolls rather than widen the window.
+    auto* scroll = new QScrollArea(dock);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumWidth(160);
+    dock->setWidget(scroll);
     m_openPlan->setObjectName("OpenPlan");
     m_savePlan->setObjectName("SavePlan");
     connect(m_openPlan, &QPushButton::clicked, this, [this] {
@@ -511,7 +518,11 @@ void PreviewWindow::buildKeys()
                                       Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Enter}) {
         auto* place = new QShortcut(key, this);
         connect(place, &QShortcut::activated, m_place, &QPushButton::click);
+        // With Shift, the whole plan.
+        auto* placeAll = new QShortcut(key | Qt::ShiftModifier, this);
+        connect(placeAll, &QShortcut::activated, m_placeAll, &QPushButton::click);
     }
+    m_placeAll->setToolTip("Place every shape of the plan (Ctrl+Shift+Return)");
     // Insert adds a point after the selected one while the drawing or the points have the focus;
     // in the settings the key stays the fields' own.
     auto* insert = new QAction("Insert point", this);
