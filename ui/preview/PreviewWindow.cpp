@@ -519,7 +519,8 @@ void PreviewWindow::buildKeys()
         auto* place = new QShortcut(key, this);
         connect(place, &QShortcut::activated, m_place, &QPushButton::click);
         // With Shift, the whole plan.
-        auto* placeAll = new QShortcut(key | Qt::ShiftModifier, this);
+        auto* placeAll = new QShortcut(
+            QKeyCombination(key.keyboardModifiers() | Qt::ShiftModifier, key.key()), this);
         connect(placeAll, &QShortcut::activated, m_placeAll, &QPushButton::click);
     }
     m_placeAll->setToolTip("Place every shape of the plan (Ctrl+Shift+Return)");
