@@ -3,13 +3,24 @@
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace vondrel {
 
-void prepareStandardStreams() {}
+void prepareStandardStreams()
+{
+    // The C library speaks the user's language in the system's error texts, as it does for the
+    // window, whose toolkit sets the same.
+    std::setlocale(LC_ALL, "");
+}
+
+std::vector<std::string> argumentsOf(int argc, char* argv[])
+{
+    return {argv, argv + argc};
+}
 
 int runWindowModule(int argc, char* argv[])
 {

@@ -8,12 +8,16 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h, whose types it takes.
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
+#include <utility>
 
 namespace vondrel {
 
@@ -23,6 +27,24 @@ void prepareStandardStreams()
     // differ from the same program's on Linux.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::string> argumentsOf(int, char*[])
+{
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> utf8;
+    for (int i = 0; arguments != nullptr && i < count; ++i) {
+        const int length = static_cast<int>(std::wcslen(arguments[i]));
+        std::string bytes(static_cast<std::size_t>(WideCharToMultiByte(
+                              CP_UTF8, 0, arguments[i], length, nullptr, 0, nullptr, nullptr)),
+                          '\0');
+        WideCharToMultiByte(CP_UTF8, 0, arguments[i], length, bytes.data(),
+                            static_cast<int>(bytes.size()), nullptr, nullptr);
+        utf8.push_back(std::move(bytes));
+    }
+    LocalFree(arguments);
+    return utf8;
 }
 
 int runWindowModule(int argc, char* argv[])

@@ -1,4 +1,5 @@
 #include "app/Window.h"
+#include "core/Version.h"
 #include "ui/PlatformFonts.h"
 #include "ui/Unit1.h"
 
@@ -12,6 +13,17 @@
 #include <type_traits>
 
 namespace {
+
+/// So that the window and the file dialog's remembered places name the program the way its
+/// command line does.
+void setApplicationMetadata()
+{
+    QCoreApplication::setApplicationName("vondrel");
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(
+        vondrel::kVersion.data(), static_cast<qsizetype>(vondrel::kVersion.size())));
+    QCoreApplication::setOrganizationName("Quelvane");
+    QCoreApplication::setOrganizationDomain("quelvane.org");
+}
 
 QIcon programIcon()
 {
@@ -57,6 +69,7 @@ extern "C" VONDREL_WINDOW_EXPORT int vondrelRunWindow(int argc, char* argv[])
                    stderr);
         return 1;
     }
+    setApplicationMetadata();
     // The desktop entry's name, so that the desktop matches the window to its entry and icon.
     QGuiApplication::setDesktopFileName(VONDREL_APP_ID);
     // Takes its own options (-platform, -style, -reverse and the rest) out of the arguments.

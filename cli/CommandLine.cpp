@@ -1,12 +1,11 @@
 #include "cli/CommandLine.h"
-#include "ui/Utf8.h" // header only, Qt Core only
 
 #include "cli/Commands.h"
 #include "cli/Subject.h"
 #include "core/Errors.h"
 #include "core/FileSystem.h"
-
-#include <QCoreApplication>
+#include "core/Utf8.h"
+#include "core/Version.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,7 +38,7 @@ std::vector<const Command*> commands()
             &cli::planCommand()};
 }
 
-const Command* commandNamed(const QString& name)
+const Command* commandNamed(std::string_view name)
 {
     for (const Command* command : commands())
         if (command->name == name)
@@ -47,26 +46,56 @@ const Command* commandNamed(const QString& name)
     return nullptr;
 }
 
-void print(std::FILE* stream, const QString& text)
+void print(std::FILE* stream, const std::string& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 /// Help texts fit a terminal of this many columns.
-constexpr qsizetype kColumns = 80;
+constexpr std::size_t kColumns = 80;
+
+/// The columns a text takes: one a character.
+std::size_t columns(std::string_view text)
+{
+    return codePointCount(text);
+}
+
+/// The words of text, split at spaces.
+std::vector<std::string_view> wordsOf(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += parts[i];
+    }
+    return text;
+}
 
 /// head, then text from head's column on, its words wrapped to kColumns with every further line
 /// indented to that column; a head too wide for the column puts the text on the next line.
-QString withHangingText(const QString& head, qsizetype column, const QString& text)
+std::string withHangingText(const std::string& head, std::size_t column, std::string_view text)
 {
-    QString result = head.isEmpty() || head.size() < column ? head.leftJustified(column)
-                                                            : head + '\n' + QString(column, ' ');
-    qsizetype lineLength = column;
+    std::string result = head.empty() || columns(head) < column
+                             ? head + std::string(column - columns(head), ' ')
+                             : head + '\n' + std::string(column, ' ');
+    std::size_t lineLength = column;
     bool first = true;
-    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
-        if (!first && lineLength + 1 + word.size() > kColumns) {
-            result += '\n' + QString(column, ' ');
+    for (const std::string_view word : wordsOf(text)) {
+        if (!first && lineLength + 1 + columns(word) > kColumns) {
+            result += '\n' + std::string(column, ' ');
             lineLength = column;
             first = true;
         }
@@ -75,39 +104,42 @@ QString withHangingText(const QString& head, qsizetype column, const QString& te
             ++lineLength;
         }
         result += word;
-        lineLength += word.size();
+        lineLength += columns(word);
         first = false;
     }
     return result + '\n';
 }
 
 /// Each paragraph line of text wrapped to kColumns.
-QString wrapped(const QString& text)
+std::string wrapped(std::string_view text)
 {
-    QString result;
-    for (const QString& line : text.split('\n'))
-        result += line.isEmpty() ? QString("\n") : withHangingText({}, 0, line);
+    std::string result;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        result += line.empty() ? std::string("\n") : withHangingText({}, 0, line);
+        at = end + 1;
+    }
     return result;
 }
 
-QString optionsHelp(const std::vector<OptionSpec>& options)
+std::string optionsHelp(const std::vector<OptionSpec>& options)
 {
-    QStringList heads;
-    qsizetype width = 0;
+    std::vector<std::string> heads;
+    std::size_t width = 0;
     for (const OptionSpec& option : options) {
-        QStringList names;
-        for (const QString& name : option.names)
-            names << (name.size() == 1 ? "-" : "--") + name;
-        QString head = "  " + names.join(", ");
-        if (!option.valueName.isEmpty())
+        std::vector<std::string> names;
+        for (const std::string& name : option.names)
+            names.push_back((name.size() == 1 ? "-" : "--") + name);
+        std::string head = "  " + joined(names, ", ");
+        if (!option.valueName.empty())
             head += ' ' + option.valueName;
-        width = std::max(width, head.size());
-        heads << head;
+        width = std::max(width, columns(head));
+        heads.push_back(head);
     }
-    QString text;
+    std::string text;
     for (std::size_t i = 0; i < options.size(); ++i)
-        text +=
-            withHangingText(heads[static_cast<qsizetype>(i)], width + 2, options[i].description);
+        text += withHangingText(heads[i], width + 2, options[i].description);
     return text;
 }
 
@@ -117,11 +149,11 @@ void runProgramOptions(const OptionReader&);
 const Command& programCommand()
 {
     static const Command command = [] {
-        QStringList usages;
+        std::vector<std::string> usages;
         for (const Command* each : commands())
-            usages << each->usage.mid(QString("vondrel ").size());
+            usages.push_back(each->usage.substr(std::string_view("vondrel ").size()));
         return Command{{},
-                       "vondrel [" + usages.join(" | ") + " | --help | --version]",
+                       "vondrel [" + joined(usages, " | ") + " | --help | --version]",
                        {},
                        "Writes object placement lines for a scene or map file.",
                        {cli::kHelp, cli::kVersion},
@@ -135,33 +167,35 @@ void runProgramOptions(const OptionReader& options)
     options.refusePositional();
 }
 
-QString helpText(const Command& command)
+std::string helpText(const Command& command)
 {
-    if (!command.name.isEmpty())
+    if (!command.name.empty())
         return "Usage: " + command.usage + '\n' + wrapped(command.description) + '\n' +
                optionsHelp(command.options);
-    qsizetype width = 0;
+    std::size_t width = 0;
     for (const Command* each : commands())
-        width = std::max(width, each->usage.size());
-    QString text = "Usage: " + QString("vondrel").leftJustified(width + 3) + "open the window\n";
-    QStringList helps;
+        width = std::max(width, columns(each->usage));
+    std::string text =
+        "Usage: vondrel" + std::string(width + 3 - columns("vondrel"), ' ') + "open the window\n";
+    std::vector<std::string> helps;
     for (const Command* each : commands()) {
         text += withHangingText("  or:  " + each->usage, width + 10, each->summary);
-        helps << "'vondrel " + each->name + " --help'";
+        helps.push_back("'vondrel " + each->name + " --help'");
     }
-    const QString last = helps.takeLast();
+    const std::string last = helps.back();
+    helps.pop_back();
     text += "  or:  vondrel --help | --version\n" + wrapped(command.description) + '\n' +
             optionsHelp(command.options) + '\n' +
-            wrapped(helps.join(", ") + " and " + last + " list the options of each command.") +
+            wrapped(joined(helps, ", ") + " and " + last + " list the options of each command.") +
             "Exit status: 0 if all went well, 1 if the command ended with an error,\n"
             "2 for a command line that cannot be run.\n";
     return text;
 }
 
 /// The GNU layout: the program and its version, the copyright and the terms, the authors.
-QString versionText()
+std::string versionText()
 {
-    return QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion() +
+    return "vondrel " + std::string(kVersion) +
            "\nCopyright (C) 2026 Quelvane.\n"
            "All rights reserved. No licence to copy, modify or distribute this program\n"
            "has been granted yet.\n"
@@ -194,9 +228,9 @@ void flushStandardOutput()
         throw InOutError(inOutMessage(errno, false));
 }
 
-void run(const Command& command, const QStringList& arguments, std::vector<std::string> bytes)
+void run(const Command& command, std::vector<std::string> arguments)
 {
-    const OptionReader options(command, arguments, std::move(bytes));
+    const OptionReader options(command, std::move(arguments));
     if (options.isSet("help"))
         print(stdout, helpText(command));
     else if (options.isSet("version"))
@@ -221,21 +255,17 @@ bool isMistypedCommand(const char* word)
 
 /// The edits (a letter added, removed, changed, or two neighbours swapped) from one word to the
 /// other.
-qsizetype editDistance(const QString& a, const QString& b)
+std::size_t editDistance(std::string_view a, std::string_view b)
 {
-    std::vector<std::vector<qsizetype>> d(
-        static_cast<std::size_t>(a.size() + 1),
-        std::vector<qsizetype>(static_cast<std::size_t>(b.size() + 1)));
-    for (qsizetype i = 0; i <= a.size(); ++i)
-        for (qsizetype j = 0; j <= b.size(); ++j) {
-            auto& cell = d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            auto& cell = d[i][j];
             if (i == 0 || j == 0) {
                 cell = i + j;
                 continue;
             }
-            const auto at = [&d](qsizetype x, qsizetype y) {
-                return d[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            };
+            const auto at = [&d](std::size_t x, std::size_t y) { return d[x][y]; };
             cell = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
                              at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1)});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
@@ -245,13 +275,13 @@ qsizetype editDistance(const QString& a, const QString& b)
 }
 
 /// The usage error for a first word that is no command, with the nearest command if one is near.
-UsageError notACommand(const QString& word)
+UsageError notACommand(const std::string& word)
 {
-    QString message = "'" + word + "' is not a vondrel command";
+    std::string message = "'" + word + "' is not a vondrel command";
     const Command* nearest = nullptr;
-    qsizetype best = 3; // more edits than two and the guess is no help
+    std::size_t best = 3; // more edits than two and the guess is no help
     for (const Command* command : commands()) {
-        const qsizetype distance = editDistance(word, command->name);
+        const std::size_t distance = editDistance(word, command->name);
         if (distance < best) {
             best = distance;
             nearest = command;
@@ -271,52 +301,34 @@ bool wantsCommandLine(int argc, char* argv[])
     for (const char* option : {"--help", "--version", "-h", "-v"})
         if (std::strcmp(argv[1], option) == 0)
             return true;
-    return commandNamed(QString::fromLocal8Bit(argv[1])) != nullptr || isMistypedCommand(argv[1]);
+    return commandNamed(argv[1]) != nullptr || isMistypedCommand(argv[1]);
 }
 
-/// The arguments' bytes as the system handed them over. Windows hands over UTF-16, of which argv
-/// is a copy in the ANSI code page that loses every other letter: there they are its UTF-8.
-std::vector<std::string> argumentBytes(int argc, char* argv[], const QStringList& arguments)
+int runCommandLine(std::vector<std::string> arguments)
 {
-#ifdef _WIN32
-    (void)argc;
-    (void)argv;
-    std::vector<std::string> bytes;
-    for (const QString& argument : arguments)
-        bytes.push_back(toUtf8(argument));
-    return bytes;
-#else
-    (void)arguments;
-    return {argv, argv + argc};
-#endif
-}
-
-int runCommandLine(int argc, char* argv[])
-{
-    QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    std::vector<std::string> bytes = argumentBytes(argc, argv, arguments);
-    const Command* command = commandNamed(arguments.value(1));
-    const bool mistyped = !command && argc > 1 && isMistypedCommand(argv[1]);
-    if (command) {
-        arguments.removeAt(1);
-        bytes.erase(bytes.begin() + 1);
-    } else {
+    // The program's name goes; the command's too, when the first word names one.
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
+    const std::string first = arguments.empty() ? std::string() : arguments.front();
+    const Command* command = commandNamed(first);
+    const bool mistyped = !command && !first.empty() && isMistypedCommand(first.c_str());
+    if (command)
+        arguments.erase(arguments.begin());
+    else
         command = &programCommand();
-    }
     std::string failure;
     try {
         if (mistyped)
-            throw notACommand(arguments.value(1));
-        run(*command, arguments, std::move(bytes));
+            throw notACommand(first);
+        run(*command, std::move(arguments));
         cli::about(cli::kStandardOutput, flushStandardOutput);
         return 0;
     } catch (const UsageError& error) {
         print(stderr, "vondrel: " + error.message + '\n');
         const Command& shown =
-            error.command.isEmpty() ? programCommand() : *commandNamed(error.command);
-        const QString help =
-            error.command.isEmpty() ? "vondrel --help" : "vondrel " + error.command + " --help";
+            error.command.empty() ? programCommand() : *commandNamed(error.command);
+        const std::string help =
+            error.command.empty() ? "vondrel --help" : "vondrel " + error.command + " --help";
         print(stderr, "Usage: " + shown.usage + "\nTry '" + help + "' for more information.\n");
         return kUsage;
     } catch (const std::bad_alloc&) {

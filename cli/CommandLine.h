@@ -13,13 +13,16 @@
 // option, a missing value, options that exclude each other, a seed or separator out of range),
 // with a short usage line.
 
+#include <string>
+#include <vector>
+
 namespace vondrel {
 
 /// True when the arguments ask for the command line rather than the window.
 bool wantsCommandLine(int argc, char* argv[]);
 
-/// Runs the command line in a QCoreApplication made here; the application's name and version
-/// must be set before.
-int runCommandLine(int argc, char* argv[]);
+/// Runs the command line on the program's arguments, its name first, in UTF-8 where the system
+/// hands over UTF-16 (see argumentsOf in app/Platform.h).
+int runCommandLine(std::vector<std::string> arguments);
 
 } // namespace vondrel

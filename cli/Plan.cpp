@@ -7,13 +7,14 @@ namespace {
 
 void runPlan(const OptionReader& options)
 {
-    const QStringList files = options.positionalArguments();
+    const std::vector<std::string> files = options.positionalArguments();
     if (files.size() != 1)
-        options.refuse(files.isEmpty() ? "Missing the plan FILE."
-                                       : "Unexpected argument '" + files[1] + "'.");
+        options.refuse(files.empty() ? "Missing the plan FILE."
+                                     : "Unexpected argument '" + files[1] + "'.");
+    // Messages name the file as text; the system gets its bytes.
     PlanRequest request;
-    request.name = files.first().toStdString();
-    request.path = OptionReader::pathOf(files.first());
+    request.name = files.front();
+    request.path = options.positionalBytes().front();
     request.seedOffset = options.seedOffset().value_or(0);
     request.listShapes = options.isSet("list-shapes");
     request.decimalSeparator = options.decimalSeparator();

@@ -5,9 +5,9 @@
 namespace vondrel::cli {
 namespace {
 
-QString quoted(const std::string& text)
+std::string quoted(const std::string& text)
 {
-    return '"' + QString::fromStdString(text) + '"';
+    return '"' + text + '"';
 }
 
 std::vector<OptionSpec> rowOptions()

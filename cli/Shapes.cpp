@@ -33,11 +33,10 @@ std::vector<OptionSpec> optionsOf(bool (*takes)(const Parameter&))
     for (const Parameter& parameter : shapeParameters()) {
         if (!takes(parameter))
             continue;
-        QString help = QString::fromUtf8(parameter.help);
+        std::string help(parameter.help);
         if (!parameter.defaultText.empty())
-            help += " (default \"" + QString::fromUtf8(parameter.defaultText) + "\")";
-        options.push_back(
-            {{QString::fromUtf8(parameter.key)}, QString::fromUtf8(parameter.valueName), help});
+            help += " (default \"" + std::string(parameter.defaultText) + "\")";
+        options.push_back({{std::string(parameter.key)}, std::string(parameter.valueName), help});
     }
     for (const OptionSpec& keepClear : keepClearOptions())
         options.push_back(keepClear);
@@ -52,8 +51,7 @@ ShapeOptions shapeOf(const OptionReader& options, bool (*takes)(const Parameter&
 {
     ShapeOptions shape;
     options.refuseBoth("point", "points");
-    for (const QString& point : options.values("point"))
-        shape.points.push_back(point.toStdString());
+    shape.points = options.values("point");
     if (options.isSet("points"))
         shape.pointsPath = options.pointsPath();
     else if (shape.points.empty())
@@ -61,16 +59,14 @@ ShapeOptions shapeOf(const OptionReader& options, bool (*takes)(const Parameter&
     shape.keepClear.avoid = options.pathValues("avoid");
     shape.keepClear.keepOut = options.pathValues("keep-out");
     if (options.isSet("keep-out-width"))
-        shape.keepClear.keepOutWidth = options.value("keep-out-width").toStdString();
-    for (const QString& footprint : options.values("footprint"))
-        shape.keepClear.footprints.push_back(footprint.toStdString());
-    for (const QString& weight : options.values("weight"))
-        shape.keepClear.weights.push_back(weight.toStdString());
+        shape.keepClear.keepOutWidth = options.value("keep-out-width");
+    shape.keepClear.footprints = options.values("footprint");
+    shape.keepClear.weights = options.values("weight");
     for (const Parameter& parameter : shapeParameters()) {
-        const QString option = QString::fromUtf8(parameter.key);
+        const std::string option(parameter.key);
         if (!takes(parameter) || !options.isSet(option))
             continue;
-        const std::string text = options.value(option).toStdString();
+        const std::string text = options.value(option);
         if (parameter.kind == ParameterKind::range)
             shape.settings.emplace(parameter.key, rangeOfText(text));
         else

@@ -10,12 +10,13 @@ namespace {
 
 void runWalls(const OptionReader& options)
 {
-    const QStringList files = options.positionalArguments();
+    const std::vector<std::string> files = options.positionalArguments();
     if (files.size() != 1)
-        options.refuse(files.isEmpty() ? "Missing the wall FILE."
-                                       : "Unexpected argument '" + files[1] + "'.");
-    const std::string inputName = files.first().toStdString();
-    const std::string input = OptionReader::pathOf(files.first());
+        options.refuse(files.empty() ? "Missing the wall FILE."
+                                     : "Unexpected argument '" + files[1] + "'.");
+    // Messages name the file as text; the system gets its bytes.
+    const std::string inputName = files.front();
+    const std::string input = options.positionalBytes().front();
     TextReader reader = about(inputName, [&input] { return TextReader(input); });
     const auto warnOfLineEnds = [&] {
         if (reader.lineFeedsWithoutCarriageReturn())

@@ -25,5 +25,10 @@ std::size_t bytesOfUtf16(std::string_view bytes, std::size_t units);
 void appendUtf8(std::string& out, char32_t code);
 /// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
+/// The bytes as text: each byte that is not part of a well-formed character becomes U+FFFD, as
+/// Qt's UTF-8 decoder reads it, so that a command line reads what the window's field would hold.
+std::string wellFormedUtf8(std::string_view bytes);
+/// The characters of well-formed UTF-8.
+std::size_t codePointCount(std::string_view text);
 
 } // namespace vondrel
