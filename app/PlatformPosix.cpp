@@ -3,19 +3,13 @@
 
 #include <dlfcn.h>
 
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace vondrel {
 
-void prepareStandardStreams()
-{
-    // The C library speaks the user's language in the system's error texts, as it does for the
-    // window, whose toolkit sets the same.
-    std::setlocale(LC_ALL, "");
-}
+void prepareStandardStreams() {}
 
 std::vector<std::string> argumentsOf(int argc, char* argv[])
 {

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,7 +208,15 @@ void removeFile(const std::string& path)
 
 std::string systemErrorText(std::uint32_t code)
 {
-    return std::strerror(static_cast<int>(code));
+    // In the user's language, as the window's toolkit sets the C library's locale. The command
+    // line leaves that global locale alone, since reading it costs more than a short command
+    // takes, so the language is read here, where an error is being told anyway.
+    const locale_t user = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", locale_t{});
+    if (user == locale_t{})
+        return std::strerror(static_cast<int>(code));
+    std::string text = strerror_l(static_cast<int>(code), user);
+    freelocale(user);
+    return text;
 }
 
 bool isAbsolutePath(const std::string& path)
