@@ -4,6 +4,8 @@
 #include "text/TextBoundaries.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -36,8 +38,33 @@ bool hasOnlyCrLf(std::string_view text)
     return true;
 }
 
-/// Adds the start of every line that begins after a line feed in `text[from..]`.
-void addLineStarts(std::string_view text, std::size_t from, std::vector<std::size_t>& starts)
+/// utf16Length, eight bytes at a time: a Make's million lines are counted as they come.
+std::size_t unitsOf(std::string_view bytes)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t units = bytes.size();
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        if ((word & kHighBits) == 0)
+            continue;
+        // Shifted left, each byte's lower bits come to its top bit: 10xxxxxx is a continuation
+        // byte, which adds no unit, and 1111xxxx the lead byte of a pair, which adds two.
+        const std::uint64_t continuation = word & ~(word << 1) & kHighBits;
+        const std::uint64_t pairLead = word & (word << 1) & (word << 2) & (word << 3) & kHighBits;
+        units =
+            units - std::size_t(std::popcount(continuation)) + std::size_t(std::popcount(pairLead));
+    }
+    const std::string_view rest(at, std::size_t(end - at));
+    return units - rest.size() + utf16Length(rest);
+}
+
+/// Adds the start of every line that begins after a line feed in `text[from..]`, and the UTF-16
+/// units before it, counted on from `unitsAtFrom` before `from`.
+void addLines(std::string_view text, std::size_t from, std::size_t unitsAtFrom,
+              std::vector<std::size_t>& starts, std::vector<std::size_t>& units)
 {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
@@ -45,7 +72,9 @@ void addLineStarts(std::string_view text, std::size_t from, std::vector<std::siz
         const auto* feed = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
         if (!feed)
             break;
+        unitsAtFrom += unitsOf(std::string_view(at, std::size_t(feed + 1 - at)));
         starts.push_back(std::size_t(feed - begin) + 1);
+        units.push_back(unitsAtFrom);
         at = feed + 1;
     }
 }
@@ -90,6 +119,35 @@ std::size_t TextModel::lineOf(std::size_t position) const
     return std::size_t(after - m_lineStarts.begin()) - 1;
 }
 
+std::size_t TextModel::utf16Offset(std::size_t position) const
+{
+    position = std::min(position, m_text.size());
+    const std::size_t line = lineOf(position);
+    const std::size_t start = m_lineStarts[line];
+    return m_lineUnits[line] + unitsOf(std::string_view(m_text).substr(start, position - start));
+}
+
+std::size_t TextModel::positionOfUtf16(std::size_t units) const
+{
+    if (units == 0)
+        return 0;
+    // A walk from the text's start counts a stray continuation byte there as a character of its
+    // own, which utf16Length does not: past the start the walk is one unit ahead.
+    const std::size_t lead = !m_text.empty() && isContinuationByte(m_text[0]) ? 1 : 0;
+    // The last line that the walk enters with fewer units than asked for.
+    const auto reached = std::lower_bound(m_lineUnits.begin() + 1, m_lineUnits.end(), units - lead);
+    const auto line = std::size_t(reached - m_lineUnits.begin()) - 1;
+    std::size_t at = m_lineStarts[line];
+    std::size_t walked = 0;
+    if (line > 0) {
+        walked = m_lineUnits[line] + lead;
+        // Continuation bytes after a line feed went with it.
+        while (at < m_text.size() && isContinuationByte(m_text[at]))
+            ++at;
+    }
+    return at + bytesOfUtf16(std::string_view(m_text).substr(at), units - walked);
+}
+
 TextRange TextModel::selection() const
 {
     const auto [from, to] = std::minmax(m_cursor, m_anchor);
@@ -130,25 +188,39 @@ void TextModel::replaceBytes(std::size_t from, std::size_t to, std::string_view 
 {
     if (m_recordRemoved)
         m_lastRemoved.assign(m_text, from, to - from);
+    const std::size_t unitsAtFrom = utf16Offset(from);
+    const std::size_t removedUnits = unitsOf(std::string_view(m_text).substr(from, to - from));
+    const std::size_t insertedUnits = unitsOf(replacement);
     m_text.replace(from, to - from, replacement);
-    // Starts after a removed line feed go; the later ones move by the change in length; each
-    // inserted line feed adds one.
-    const auto first = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), from);
-    const auto last = std::upper_bound(first, m_lineStarts.end(), to);
-    const auto kept = m_lineStarts.erase(first, last);
-    for (auto it = kept; it != m_lineStarts.end(); ++it)
-        *it = *it - (to - from) + replacement.size();
-    std::vector<std::size_t> added;
-    for (std::size_t i = 0; i < replacement.size(); ++i)
-        if (replacement[i] == '\n')
-            added.push_back(from + i + 1);
-    m_lineStarts.insert(kept, added.begin(), added.end());
+    // Starts after a removed line feed go; the later ones move by the change in length, and the
+    // units before them by the change in units (unsigned arithmetic wraps back to the right
+    // sum); each inserted line feed adds one.
+    const auto first = std::size_t(
+        std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), from) - m_lineStarts.begin());
+    const auto last = std::size_t(
+        std::upper_bound(m_lineStarts.begin() + std::ptrdiff_t(first), m_lineStarts.end(), to) -
+        m_lineStarts.begin());
+    m_lineStarts.erase(m_lineStarts.begin() + std::ptrdiff_t(first),
+                       m_lineStarts.begin() + std::ptrdiff_t(last));
+    m_lineUnits.erase(m_lineUnits.begin() + std::ptrdiff_t(first),
+                      m_lineUnits.begin() + std::ptrdiff_t(last));
+    for (std::size_t line = first; line < m_lineStarts.size(); ++line) {
+        m_lineStarts[line] = m_lineStarts[line] - (to - from) + replacement.size();
+        m_lineUnits[line] = m_lineUnits[line] - removedUnits + insertedUnits;
+    }
+    std::vector<std::size_t> added, addedUnits;
+    addLines(replacement, 0, unitsAtFrom, added, addedUnits);
+    for (std::size_t& start : added)
+        start += from;
+    m_lineStarts.insert(m_lineStarts.begin() + std::ptrdiff_t(first), added.begin(), added.end());
+    m_lineUnits.insert(m_lineUnits.begin() + std::ptrdiff_t(first), addedUnits.begin(),
+                       addedUnits.end());
     m_lastChange = {from, to - from, replacement.size()};
 }
 
-void TextModel::indexLineStarts(std::size_t from)
+void TextModel::indexLines(std::size_t from)
 {
-    addLineStarts(m_text, from, m_lineStarts);
+    addLines(m_text, from, utf16Offset(from), m_lineStarts, m_lineUnits);
 }
 
 bool TextModel::joinTypingGroup(std::size_t from, std::size_t to, std::size_t inserted)
@@ -250,13 +322,11 @@ void TextModel::append(std::string_view lines)
     step.at = m_text.size();
     step.cursorBefore = step.cursorAfter = m_cursor;
     step.anchorBefore = step.anchorAfter = m_anchor;
-    if (!m_text.empty() && m_text.back() != '\n') {
-        m_text += kLineBreak;
-        m_lineStarts.push_back(m_text.size());
-    }
     const std::size_t from = m_text.size();
+    if (!m_text.empty() && m_text.back() != '\n')
+        m_text += kLineBreak;
     m_text += lines;
-    indexLineStarts(from);
+    indexLines(from);
     step.length = m_text.size() - step.at;
     m_lastChange = {step.at, 0, step.length};
     m_lastRemoved.clear();
@@ -273,7 +343,7 @@ void TextModel::append(std::string&& lines)
     if (lines.empty())
         return;
     m_text = std::move(lines);
-    indexLineStarts(0);
+    indexLines(0);
     Step step;
     step.length = m_text.size();
     step.cursorBefore = step.cursorAfter = m_cursor;
@@ -293,10 +363,12 @@ void TextModel::clear()
     step.held = std::move(m_text);
     // The line starts go along, so that Undo need not look for a million line ends again.
     step.heldLineStarts = std::move(m_lineStarts);
+    step.heldLineUnits = std::move(m_lineUnits);
     step.cursorBefore = m_cursor;
     step.anchorBefore = m_anchor;
     m_text = std::string();
     m_lineStarts.assign(1, 0);
+    m_lineUnits.assign(1, 0);
     m_cursor = m_anchor = 0;
     m_lastChange = {0, step.held.size(), 0};
     if (m_recordRemoved)
@@ -314,7 +386,8 @@ void TextModel::setText(std::string_view text)
         m_lastRemoved.clear();
     m_text = hasOnlyCrLf(text) ? std::string(text) : withCrLf(text);
     m_lineStarts.assign(1, 0);
-    indexLineStarts(0);
+    m_lineUnits.assign(1, 0);
+    indexLines(0);
     m_cursor = m_anchor = 0;
     m_steps.clear();
     m_done = 0;
@@ -374,11 +447,13 @@ void TextModel::swapStep(Step& step)
         // The whole text changes places with what the step holds: no byte is copied, and the
         // line starts travel with their text.
         if (step.heldLineStarts.empty()) {
-            step.heldLineStarts.push_back(0);
-            addLineStarts(step.held, 0, step.heldLineStarts);
+            step.heldLineStarts.assign(1, 0);
+            step.heldLineUnits.assign(1, 0);
+            addLines(step.held, 0, 0, step.heldLineStarts, step.heldLineUnits);
         }
         std::swap(m_text, step.held);
         std::swap(m_lineStarts, step.heldLineStarts);
+        std::swap(m_lineUnits, step.heldLineUnits);
         step.length = m_text.size();
         m_lastChange = {0, present, step.length};
         if (m_recordRemoved)
@@ -389,6 +464,7 @@ void TextModel::swapStep(Step& step)
         step.length = step.held.size();
         step.held = std::move(taken);
         std::vector<std::size_t>().swap(step.heldLineStarts);
+        std::vector<std::size_t>().swap(step.heldLineUnits);
     }
     m_heldBytes += step.bytes();
 }

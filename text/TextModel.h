@@ -58,6 +58,15 @@ public:
     std::string_view lineText(std::size_t line) const;
     std::size_t lineOf(std::size_t position) const;
 
+    // UTF-16 offsets, as Qt and the accessibility bridges count them. The units before each line
+    // are kept beside its start, so that an offset costs a search and a walk through one line.
+    /// utf16Length of the text before the position (the text's end for one past it).
+    std::size_t utf16Offset(std::size_t position) const;
+    /// bytesOfUtf16 of the whole text: the end of the first `units` UTF-16 units.
+    std::size_t positionOfUtf16(std::size_t units) const;
+    /// UTF-16 units before each line's start, beside lineStarts().
+    const std::vector<std::size_t>& lineUnits() const { return m_lineUnits; }
+
     // Cursor and selection.
     std::size_t cursor() const { return m_cursor; }
     std::size_t anchor() const { return m_anchor; }
@@ -135,17 +144,20 @@ private:
         std::size_t length = 0; ///< bytes of this step now in the buffer, from `at`
         std::string held;       ///< what the buffer held there before; swapped on undo and redo
         std::vector<std::size_t> heldLineStarts; ///< for whole-text steps only
+        std::vector<std::size_t> heldLineUnits;  ///< beside heldLineStarts
         EditKind kind = EditKind::Single;
         std::size_t cursorBefore = 0, anchorBefore = 0;
         std::size_t cursorAfter = 0, anchorAfter = 0;
         std::size_t bytes() const
         {
-            return held.capacity() + heldLineStarts.capacity() * sizeof(std::size_t);
+            return held.capacity() +
+                   (heldLineStarts.capacity() + heldLineUnits.capacity()) * sizeof(std::size_t);
         }
     };
 
     void replaceBytes(std::size_t from, std::size_t to, std::string_view replacement);
-    void indexLineStarts(std::size_t from);
+    /// Indexes the lines that start after `from`, which is at the end of the indexed lines.
+    void indexLines(std::size_t from);
     bool joinTypingGroup(std::size_t from, std::size_t to, std::size_t inserted);
     void pushStep(Step step);
     void swapStep(Step& step);
@@ -153,6 +165,7 @@ private:
 
     std::string m_text;
     std::vector<std::size_t> m_lineStarts{0};
+    std::vector<std::size_t> m_lineUnits{0};
     std::size_t m_cursor = 0;
     std::size_t m_anchor = 0;
 

@@ -238,12 +238,12 @@ void TMemo::select(std::size_t anchor, std::size_t cursor)
 
 int TMemo::utf16Offset(std::size_t position) const
 {
-    return utf16Units(m_model.text().substr(0, std::min(position, m_model.size())));
+    return static_cast<int>(std::min<std::size_t>(m_model.utf16Offset(position), INT_MAX));
 }
 
 std::size_t TMemo::positionOfUtf16(int offset) const
 {
-    return bytesOfUtf16Units(m_model.text(), offset);
+    return m_model.positionOfUtf16(static_cast<std::size_t>(std::max(offset, 0)));
 }
 
 // ---- after a change -------------------------------------------------------------------------
