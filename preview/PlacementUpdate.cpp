@@ -1,0 +1,309 @@
+#include "preview/PlacementUpdate.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace vondrel {
+namespace {
+
+constexpr std::size_t kPerCheckpoint = PlacementScan::kLinesPerCheckpoint;
+
+/// The start of the line `count` lines after the line that starts at `at`.
+std::size_t linesAfter(std::string_view text, std::size_t at, std::size_t count)
+{
+    for (; count > 0; --count)
+        at = text.find('\n', at) + 1;
+    return at;
+}
+
+/// The start of the line `count` lines before the line that starts at `at`.
+std::size_t linesBefore(std::string_view text, std::size_t at, std::size_t count)
+{
+    for (; count > 0; --count) {
+        // The line feed that ends the line before is at `at - 1`; the one before it ends the
+        // line before that, or there is none and the line starts the text.
+        const std::size_t feed = at >= 2 ? text.rfind('\n', at - 2) : std::string_view::npos;
+        at = feed == std::string_view::npos ? 0 : feed + 1;
+    }
+    return at;
+}
+
+/// The extent of the objects, taken in order as scanPlacements takes them.
+void measureExtent(PlacementScan& scan)
+{
+    scan.minX = scan.maxX = scan.minY = scan.maxY = 0.0;
+    for (std::size_t i = 0; i < scan.objects.size(); ++i) {
+        const PlacedObject& object = scan.objects[i];
+        if (i == 0) {
+            scan.minX = scan.maxX = object.x;
+            scan.minY = scan.maxY = object.y;
+            continue;
+        }
+        scan.minX = std::min(scan.minX, object.x);
+        scan.maxX = std::max(scan.maxX, object.x);
+        scan.minY = std::min(scan.minY, object.y);
+        scan.maxY = std::max(scan.maxY, object.y);
+    }
+}
+
+/// Whether the objects taken out and put in leave the extent to be widened by the new ones
+/// alone; false when it must be measured again. An edge that a removed object touched may have
+/// moved in; a new object on an edge ties with the one there, and of a tie the one met first
+/// gives the value (0 or -0).
+bool widenExtent(PlacementScan& scan, const std::vector<PlacedObject>& removed, std::size_t first,
+                 std::size_t inserted, bool hadObjects)
+{
+    if (!hadObjects || scan.objects.empty())
+        return false;
+    for (const PlacedObject& object : removed)
+        if (object.x == scan.minX || object.x == scan.maxX || object.y == scan.minY ||
+            object.y == scan.maxY)
+            return false;
+    for (std::size_t i = first; i < first + inserted; ++i) {
+        const PlacedObject& object = scan.objects[i];
+        if (object.x == scan.minX || object.x == scan.maxX || object.y == scan.minY ||
+            object.y == scan.maxY)
+            return false;
+        scan.minX = std::min(scan.minX, object.x);
+        scan.maxX = std::max(scan.maxX, object.x);
+        scan.minY = std::min(scan.minY, object.y);
+        scan.maxY = std::max(scan.maxY, object.y);
+    }
+    return true;
+}
+
+/// Numbers the names again in the order they are first met, and drops those no object has.
+void renumberNames(PlacementScan& scan)
+{
+    constexpr auto kUnmet = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> renumbered(scan.names.size(), kUnmet);
+    std::uint32_t met = 0;
+    for (const PlacedObject& object : scan.objects)
+        if (renumbered[object.name] == kUnmet)
+            renumbered[object.name] = met++;
+    bool same = met == scan.names.size();
+    for (std::size_t i = 0; same && i < renumbered.size(); ++i)
+        same = renumbered[i] == i;
+    if (same)
+        return;
+    for (PlacedObject& object : scan.objects)
+        object.name = renumbered[object.name];
+    std::vector<std::string> names(met);
+    std::vector<std::size_t> counts(met);
+    for (std::size_t i = 0; i < renumbered.size(); ++i) {
+        if (renumbered[i] == kUnmet)
+            continue;
+        names[renumbered[i]] = std::move(scan.names[i]);
+        counts[renumbered[i]] = scan.nameCounts[i];
+    }
+    scan.names = std::move(names);
+    scan.nameCounts = std::move(counts);
+}
+
+} // namespace
+
+TextEdit joinEdits(const TextEdit& first, const TextEdit& second)
+{
+    if (first.changesNothing())
+        return {second.at, second.removed, second.inserted, first.lineFeeds + second.lineFeeds};
+    if (second.changesNothing())
+        return {first.at, first.removed, first.inserted, first.lineFeeds + second.lineFeeds};
+    // The end of both in the text between them, taken back before the first and on after the
+    // second: each end lies past what the other edit changed.
+    const std::size_t at = std::min(first.at, second.at);
+    const std::size_t between = std::max(first.at + first.inserted, second.at + second.removed);
+    const std::size_t before = between - first.inserted + first.removed;
+    const std::size_t after = between - second.removed + second.inserted;
+    return {at, before - at, after - at, first.lineFeeds + second.lineFeeds};
+}
+
+ScanUpdate updatePlacements(PlacementScan& scan, std::string_view text, const TextEdit& edit)
+{
+    const auto readWhole = [&scan, text] {
+        scan = {}; // the old objects go first, as when the preview reads the text
+        scan = scanPlacements(text);
+        ScanUpdate whole;
+        whole.whole = true;
+        return whole;
+    };
+    const std::size_t oldLines = scan.objects.size() + scan.otherLines;
+    if (edit.inserted > text.size() || edit.at > text.size() - edit.inserted)
+        return readWhole();
+
+    // The line the edit starts in: the text before the edit is as it was, and so are the
+    // checkpoints in it.
+    std::size_t firstLine = 0;
+    std::size_t start = 0;
+    if (!scan.checkpoints.empty()) {
+        const auto checkpoint =
+            std::upper_bound(scan.checkpoints.begin(), scan.checkpoints.end(), edit.at) - 1;
+        firstLine =
+            static_cast<std::size_t>(checkpoint - scan.checkpoints.begin()) * kPerCheckpoint;
+        start = *checkpoint;
+        while (const auto* feed = static_cast<const char*>(
+                   std::memchr(text.data() + start, '\n', edit.at - start))) {
+            start = static_cast<std::size_t>(feed - text.data()) + 1;
+            ++firstLine;
+        }
+    } else if (edit.at > 0) {
+        return readWhole();
+    }
+    // The lines touched end with the first line feed after what the edit put in: from there on
+    // the text is as it was after what the edit took out.
+    const std::size_t editEnd = edit.at + edit.inserted;
+    const std::size_t feedAfter = text.find('\n', editEnd);
+    const std::size_t end = feedAfter == std::string_view::npos ? text.size() : feedAfter + 1;
+    // A large part of the text is read whole, which also leaves no room to spare.
+    const std::size_t oldSize = text.size() - edit.inserted + edit.removed;
+    if (firstLine > oldLines || end - start > text.size() / 4 ||
+        end - start - edit.inserted + edit.removed > oldSize / 4)
+        return readWhole();
+
+    // The touched lines as they are now, named by the scan's names and any new ones.
+    std::vector<PlacedObject> fresh;
+    std::vector<std::string_view> newNames;
+    std::vector<std::size_t> regionCheckpoints;
+    std::unordered_map<std::string_view, std::uint32_t> nameIndex;
+    constexpr std::size_t kListedNames = 64;
+    if (scan.names.size() > kListedNames)
+        for (std::size_t i = 0; i < scan.names.size(); ++i)
+            nameIndex.emplace(scan.names[i], static_cast<std::uint32_t>(i));
+    const auto indexOfName = [&](std::string_view name) {
+        if (scan.names.size() > kListedNames) {
+            if (const auto found = nameIndex.find(name); found != nameIndex.end())
+                return found->second;
+        } else {
+            for (std::size_t i = 0; i < scan.names.size(); ++i)
+                if (scan.names[i] == name)
+                    return static_cast<std::uint32_t>(i);
+        }
+        for (std::size_t i = 0; i < newNames.size(); ++i)
+            if (newNames[i] == name)
+                return static_cast<std::uint32_t>(scan.names.size() + i);
+        newNames.push_back(name);
+        return static_cast<std::uint32_t>(scan.names.size() + newNames.size() - 1);
+    };
+    std::size_t regionLines = 0;
+    for (std::size_t at = start; at < end; ++regionLines) {
+        const std::size_t line = firstLine + regionLines;
+        if (line % kPerCheckpoint == 0)
+            regionCheckpoints.push_back(at);
+        const std::size_t feed = text.find('\n', at);
+        std::size_t lineEnd = std::min(feed, end);
+        const std::size_t next = feed < end ? feed + 1 : end;
+        if (lineEnd > at && text[lineEnd - 1] == '\r')
+            --lineEnd;
+        if (const std::optional<PlacementFields> fields =
+                readPlacementLine(text.substr(at, lineEnd - at)))
+            fresh.push_back({fields->x, fields->y, fields->angle, static_cast<std::uint32_t>(line),
+                             indexOfName(fields->name)});
+        at = next;
+    }
+    // As many lines were there before as are now less the line feeds added, unless the lines
+    // touched run to the text's end, where the last line need not have ended in one.
+    const auto oldRegionSigned = end == text.size()
+                                     ? static_cast<std::ptrdiff_t>(oldLines - firstLine)
+                                     : static_cast<std::ptrdiff_t>(regionLines) - edit.lineFeeds;
+    if (oldRegionSigned < 0 || static_cast<std::size_t>(oldRegionSigned) > oldLines - firstLine)
+        return readWhole();
+    const auto oldRegionLines = static_cast<std::size_t>(oldRegionSigned);
+    const std::size_t oldSuffixLine = firstLine + oldRegionLines;
+    const std::size_t newSuffixLine = firstLine + regionLines;
+    const std::size_t newLines = oldLines - oldRegionLines + regionLines;
+
+    // The objects of the lines before give way to those of the lines now.
+    const auto byLine = [](const PlacedObject& object, std::size_t line) {
+        return object.line < line;
+    };
+    const auto firstObject = static_cast<std::size_t>(
+        std::lower_bound(scan.objects.begin(), scan.objects.end(), firstLine, byLine) -
+        scan.objects.begin());
+    const auto lastObject = static_cast<std::size_t>(
+        std::lower_bound(scan.objects.begin(), scan.objects.end(), oldSuffixLine, byLine) -
+        scan.objects.begin());
+    ScanUpdate update;
+    update.first = firstObject;
+    update.inserted = fresh.size();
+    const auto objectAt = [&scan](std::size_t i) {
+        return scan.objects.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    update.removed.assign(objectAt(firstObject), objectAt(lastObject));
+    const bool hadObjects = !scan.objects.empty();
+    scan.otherLines =
+        scan.otherLines - (oldRegionLines - update.removed.size()) + (regionLines - fresh.size());
+    for (const PlacedObject& object : update.removed)
+        --scan.nameCounts[object.name];
+    for (const std::string_view name : newNames) {
+        scan.names.emplace_back(name);
+        scan.nameCounts.push_back(0);
+    }
+    for (const PlacedObject& object : fresh)
+        ++scan.nameCounts[object.name];
+    if (regionLines != oldRegionLines)
+        for (auto object = objectAt(lastObject); object != scan.objects.end(); ++object)
+            object->line = static_cast<std::uint32_t>(object->line - oldRegionLines + regionLines);
+    if (fresh.size() == update.removed.size()) {
+        std::copy(fresh.begin(), fresh.end(), objectAt(firstObject));
+    } else {
+        const std::size_t size = scan.objects.size() - update.removed.size() + fresh.size();
+        // A little room beyond, so that lines typed one by one do not copy a million objects
+        // each.
+        if (size > scan.objects.capacity())
+            scan.objects.reserve(size + size / 64);
+        scan.objects.erase(objectAt(firstObject), objectAt(lastObject));
+        scan.objects.insert(objectAt(firstObject), fresh.begin(), fresh.end());
+    }
+
+    // The names keep their order unless one of those taken out or put in is first met at the
+    // lines touched or after them.
+    std::vector<char> touched(scan.names.size(), 0);
+    std::size_t unseen = 0;
+    for (const std::vector<PlacedObject>* objects : {&update.removed, &fresh})
+        for (const PlacedObject& object : *objects)
+            if (!touched[object.name]) {
+                touched[object.name] = 1;
+                ++unseen;
+            }
+    for (std::size_t i = 0; i < firstObject && unseen > 0; ++i)
+        if (touched[scan.objects[i].name] == 1) {
+            touched[scan.objects[i].name] = 2;
+            --unseen;
+        }
+    if (unseen > 0)
+        renumberNames(scan);
+    if (!widenExtent(scan, update.removed, firstObject, fresh.size(), hadObjects))
+        measureExtent(scan);
+
+    // Checkpoints: those before stay, those of the touched lines were taken as they were read,
+    // and those after are found from the old ones moved along, a few lines away at most when a
+    // few lines came or went.
+    std::vector<std::size_t> checkpoints(
+        scan.checkpoints.begin(),
+        scan.checkpoints.begin() +
+            static_cast<std::ptrdiff_t>((firstLine + kPerCheckpoint - 1) / kPerCheckpoint));
+    checkpoints.insert(checkpoints.end(), regionCheckpoints.begin(), regionCheckpoints.end());
+    checkpoints.reserve((newLines + kPerCheckpoint - 1) / kPerCheckpoint);
+    const auto moved = [&](std::size_t checkpoint) {
+        return scan.checkpoints[checkpoint] - edit.removed + edit.inserted;
+    };
+    for (std::size_t line = checkpoints.size() * kPerCheckpoint; line < newLines;
+         line += kPerCheckpoint) {
+        const std::size_t oldLine = line - newSuffixLine + oldSuffixLine;
+        const std::size_t before = oldLine / kPerCheckpoint;
+        const std::size_t past = oldLine % kPerCheckpoint;
+        std::size_t at = 0;
+        if (before + 1 < scan.checkpoints.size() && kPerCheckpoint - past < past)
+            at = linesBefore(text, moved(before + 1), kPerCheckpoint - past);
+        else if (before * kPerCheckpoint >= oldSuffixLine)
+            at = linesAfter(text, moved(before), past);
+        else
+            at = linesAfter(text, end, line - newSuffixLine);
+        checkpoints.push_back(at);
+    }
+    scan.checkpoints = std::move(checkpoints);
+    return update;
+}
+
+} // namespace vondrel
