@@ -58,7 +58,7 @@ void askAt(QAccessibleTextInterface* text, int offset, const char* where)
 {
     std::printf("Caret %s (offset %d):\n", where, offset);
     const auto report = [](const char* question, double ms) {
-        std::printf("  %-34s %9.3f ms\n", question, ms);
+        std::printf("  %-34s %10.4f ms\n", question, ms);
     };
     report("setCursorPosition", timeRuns(
                                     kRuns, [] {}, [&] { text->setCursorPosition(offset); }));
