@@ -61,10 +61,11 @@ std::size_t unitsOf(std::string_view bytes)
     return units - rest.size() + utf16Length(rest);
 }
 
-/// Adds the start of every line that begins after a line feed in `text[from..]`, and the UTF-16
-/// units before it, counted on from `unitsAtFrom` before `from`.
-void addLines(std::string_view text, std::size_t from, std::size_t unitsAtFrom,
-              std::vector<std::size_t>& starts, std::vector<std::size_t>& units)
+/// Adds the start of every line that begins after a line feed in `text[from..]`, moved on by
+/// `offset` when `text` is a piece put in there, and the bytes less UTF-16 units before it,
+/// the units counted on from `unitsAtFrom` before `from`.
+void addLines(std::string_view text, std::size_t offset, std::size_t from, std::size_t unitsAtFrom,
+              std::vector<std::size_t>& starts, std::vector<std::size_t>& extra)
 {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
@@ -73,8 +74,9 @@ void addLines(std::string_view text, std::size_t from, std::size_t unitsAtFrom,
         if (!feed)
             break;
         unitsAtFrom += unitsOf(std::string_view(at, std::size_t(feed + 1 - at)));
-        starts.push_back(std::size_t(feed - begin) + 1);
-        units.push_back(unitsAtFrom);
+        const std::size_t start = offset + std::size_t(feed - begin) + 1;
+        starts.push_back(start);
+        extra.push_back(start - unitsAtFrom);
         at = feed + 1;
     }
 }
@@ -124,7 +126,8 @@ std::size_t TextModel::utf16Offset(std::size_t position) const
     position = std::min(position, m_text.size());
     const std::size_t line = lineOf(position);
     const std::size_t start = m_lineStarts[line];
-    return m_lineUnits[line] + unitsOf(std::string_view(m_text).substr(start, position - start));
+    return start - m_lineExtra[line] +
+           unitsOf(std::string_view(m_text).substr(start, position - start));
 }
 
 std::size_t TextModel::positionOfUtf16(std::size_t units) const
@@ -135,12 +138,23 @@ std::size_t TextModel::positionOfUtf16(std::size_t units) const
     // own, which utf16Length does not: past the start the walk is one unit ahead.
     const std::size_t lead = !m_text.empty() && isContinuationByte(m_text[0]) ? 1 : 0;
     // The last line that the walk enters with fewer units than asked for.
-    const auto reached = std::lower_bound(m_lineUnits.begin() + 1, m_lineUnits.end(), units - lead);
-    const auto line = std::size_t(reached - m_lineUnits.begin()) - 1;
+    const auto unitsBefore = [this](std::size_t line) {
+        return m_lineStarts[line] - m_lineExtra[line];
+    };
+    std::size_t line = 0;
+    for (std::size_t count = m_lineStarts.size() - 1; count > 0;) {
+        const std::size_t half = count / 2;
+        if (unitsBefore(line + 1 + half) < units - lead) {
+            line += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
     std::size_t at = m_lineStarts[line];
     std::size_t walked = 0;
     if (line > 0) {
-        walked = m_lineUnits[line] + lead;
+        walked = unitsBefore(line) + lead;
         // Continuation bytes after a line feed went with it.
         while (at < m_text.size() && isContinuationByte(m_text[at]))
             ++at;
@@ -193,8 +207,8 @@ void TextModel::replaceBytes(std::size_t from, std::size_t to, std::string_view 
     const std::size_t insertedUnits = unitsOf(replacement);
     m_text.replace(from, to - from, replacement);
     // Starts after a removed line feed go; the later ones move by the change in length, and the
-    // units before them by the change in units (unsigned arithmetic wraps back to the right
-    // sum); each inserted line feed adds one.
+    // bytes less units before them by the change in that, which is none for ASCII (unsigned
+    // arithmetic wraps back to the right sum); each inserted line feed adds one.
     const auto first = std::size_t(
         std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), from) - m_lineStarts.begin());
     const auto last = std::size_t(
@@ -202,25 +216,28 @@ void TextModel::replaceBytes(std::size_t from, std::size_t to, std::string_view 
         m_lineStarts.begin());
     m_lineStarts.erase(m_lineStarts.begin() + std::ptrdiff_t(first),
                        m_lineStarts.begin() + std::ptrdiff_t(last));
-    m_lineUnits.erase(m_lineUnits.begin() + std::ptrdiff_t(first),
-                      m_lineUnits.begin() + std::ptrdiff_t(last));
-    for (std::size_t line = first; line < m_lineStarts.size(); ++line) {
-        m_lineStarts[line] = m_lineStarts[line] - (to - from) + replacement.size();
-        m_lineUnits[line] = m_lineUnits[line] - removedUnits + insertedUnits;
-    }
-    std::vector<std::size_t> added, addedUnits;
-    addLines(replacement, 0, unitsAtFrom, added, addedUnits);
-    for (std::size_t& start : added)
-        start += from;
+    m_lineExtra.erase(m_lineExtra.begin() + std::ptrdiff_t(first),
+                      m_lineExtra.begin() + std::ptrdiff_t(last));
+    if (to - from != replacement.size())
+        for (std::size_t line = first; line < m_lineStarts.size(); ++line)
+            m_lineStarts[line] = m_lineStarts[line] - (to - from) + replacement.size();
+    const std::size_t extraChange =
+        (replacement.size() - insertedUnits) - ((to - from) - removedUnits);
+    if (extraChange != 0)
+        for (std::size_t line = first; line < m_lineExtra.size(); ++line)
+            m_lineExtra[line] += extraChange;
+    std::vector<std::size_t> added, addedExtra;
+    addLines(replacement, from, 0, unitsAtFrom, added, addedExtra);
     m_lineStarts.insert(m_lineStarts.begin() + std::ptrdiff_t(first), added.begin(), added.end());
-    m_lineUnits.insert(m_lineUnits.begin() + std::ptrdiff_t(first), addedUnits.begin(),
-                       addedUnits.end());
+    m_lineExtra.insert(m_lineExtra.begin() + std::ptrdiff_t(first), addedExtra.begin(),
+                       addedExtra.end());
     m_lastChange = {from, to - from, replacement.size()};
+    ++m_revision;
 }
 
 void TextModel::indexLines(std::size_t from)
 {
-    addLines(m_text, from, utf16Offset(from), m_lineStarts, m_lineUnits);
+    addLines(m_text, 0, from, utf16Offset(from), m_lineStarts, m_lineExtra);
 }
 
 bool TextModel::joinTypingGroup(std::size_t from, std::size_t to, std::size_t inserted)
@@ -329,6 +346,7 @@ void TextModel::append(std::string_view lines)
     indexLines(from);
     step.length = m_text.size() - step.at;
     m_lastChange = {step.at, 0, step.length};
+    ++m_revision;
     m_lastRemoved.clear();
     m_typingOpen = false;
     pushStep(std::move(step));
@@ -349,6 +367,7 @@ void TextModel::append(std::string&& lines)
     step.cursorBefore = step.cursorAfter = m_cursor;
     step.anchorBefore = step.anchorAfter = m_anchor;
     m_lastChange = {0, 0, step.length};
+    ++m_revision;
     m_lastRemoved.clear();
     m_typingOpen = false;
     pushStep(std::move(step));
@@ -363,14 +382,15 @@ void TextModel::clear()
     step.held = std::move(m_text);
     // The line starts go along, so that Undo need not look for a million line ends again.
     step.heldLineStarts = std::move(m_lineStarts);
-    step.heldLineUnits = std::move(m_lineUnits);
+    step.heldLineExtra = std::move(m_lineExtra);
     step.cursorBefore = m_cursor;
     step.anchorBefore = m_anchor;
     m_text = std::string();
     m_lineStarts.assign(1, 0);
-    m_lineUnits.assign(1, 0);
+    m_lineExtra.assign(1, 0);
     m_cursor = m_anchor = 0;
     m_lastChange = {0, step.held.size(), 0};
+    ++m_revision;
     if (m_recordRemoved)
         m_lastRemoved = step.held;
     m_typingOpen = false;
@@ -386,7 +406,7 @@ void TextModel::setText(std::string_view text)
         m_lastRemoved.clear();
     m_text = hasOnlyCrLf(text) ? std::string(text) : withCrLf(text);
     m_lineStarts.assign(1, 0);
-    m_lineUnits.assign(1, 0);
+    m_lineExtra.assign(1, 0);
     indexLines(0);
     m_cursor = m_anchor = 0;
     m_steps.clear();
@@ -394,6 +414,7 @@ void TextModel::setText(std::string_view text)
     m_heldBytes = 0;
     m_typingOpen = false;
     m_lastChange = {0, oldSize, m_text.size()};
+    ++m_revision;
 }
 
 void TextModel::pushStep(Step step)
@@ -448,14 +469,15 @@ void TextModel::swapStep(Step& step)
         // line starts travel with their text.
         if (step.heldLineStarts.empty()) {
             step.heldLineStarts.assign(1, 0);
-            step.heldLineUnits.assign(1, 0);
-            addLines(step.held, 0, 0, step.heldLineStarts, step.heldLineUnits);
+            step.heldLineExtra.assign(1, 0);
+            addLines(step.held, 0, 0, 0, step.heldLineStarts, step.heldLineExtra);
         }
         std::swap(m_text, step.held);
         std::swap(m_lineStarts, step.heldLineStarts);
-        std::swap(m_lineUnits, step.heldLineUnits);
+        std::swap(m_lineExtra, step.heldLineExtra);
         step.length = m_text.size();
         m_lastChange = {0, present, step.length};
+        ++m_revision;
         if (m_recordRemoved)
             m_lastRemoved = step.held;
     } else {
@@ -464,7 +486,7 @@ void TextModel::swapStep(Step& step)
         step.length = step.held.size();
         step.held = std::move(taken);
         std::vector<std::size_t>().swap(step.heldLineStarts);
-        std::vector<std::size_t>().swap(step.heldLineUnits);
+        std::vector<std::size_t>().swap(step.heldLineExtra);
     }
     m_heldBytes += step.bytes();
 }

@@ -18,6 +18,7 @@
 // taken back, while a day of Make and Clear does not pile up every list made.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -58,14 +59,13 @@ public:
     std::string_view lineText(std::size_t line) const;
     std::size_t lineOf(std::size_t position) const;
 
-    // UTF-16 offsets, as Qt and the accessibility bridges count them. The units before each line
-    // are kept beside its start, so that an offset costs a search and a walk through one line.
+    // UTF-16 offsets, as Qt and the accessibility bridges count them. How many units fewer than
+    // bytes come before each line is kept beside its start, so that an offset costs a search and
+    // a walk through one line, and an edit of ASCII leaves what is kept after it as it is.
     /// utf16Length of the text before the position (the text's end for one past it).
     std::size_t utf16Offset(std::size_t position) const;
     /// bytesOfUtf16 of the whole text: the end of the first `units` UTF-16 units.
     std::size_t positionOfUtf16(std::size_t units) const;
-    /// UTF-16 units before each line's start, beside lineStarts().
-    const std::vector<std::size_t>& lineUnits() const { return m_lineUnits; }
 
     // Cursor and selection.
     std::size_t cursor() const { return m_cursor; }
@@ -134,6 +134,9 @@ public:
         std::size_t inserted = 0;
     };
     const Change& lastChange() const { return m_lastChange; }
+    /// Counts the changes of the text, so that a caller can tell an edit that changed nothing
+    /// (Backspace at the start, Undo with nothing to undo) from one that lastChange() tells of.
+    std::uint64_t revision() const { return m_revision; }
     /// With recording on (an assistive technology listens), the text the last change removed.
     void setRecordRemoved(bool record) { m_recordRemoved = record; }
     std::string_view lastRemoved() const { return m_lastRemoved; }
@@ -144,14 +147,14 @@ private:
         std::size_t length = 0; ///< bytes of this step now in the buffer, from `at`
         std::string held;       ///< what the buffer held there before; swapped on undo and redo
         std::vector<std::size_t> heldLineStarts; ///< for whole-text steps only
-        std::vector<std::size_t> heldLineUnits;  ///< beside heldLineStarts
+        std::vector<std::size_t> heldLineExtra;  ///< beside heldLineStarts
         EditKind kind = EditKind::Single;
         std::size_t cursorBefore = 0, anchorBefore = 0;
         std::size_t cursorAfter = 0, anchorAfter = 0;
         std::size_t bytes() const
         {
             return held.capacity() +
-                   (heldLineStarts.capacity() + heldLineUnits.capacity()) * sizeof(std::size_t);
+                   (heldLineStarts.capacity() + heldLineExtra.capacity()) * sizeof(std::size_t);
         }
     };
 
@@ -165,7 +168,9 @@ private:
 
     std::string m_text;
     std::vector<std::size_t> m_lineStarts{0};
-    std::vector<std::size_t> m_lineUnits{0};
+    /// Bytes less UTF-16 units before each line's start, beside m_lineStarts (unsigned
+    /// arithmetic: bytes that are no UTF-8 can make it less than none).
+    std::vector<std::size_t> m_lineExtra{0};
     std::size_t m_cursor = 0;
     std::size_t m_anchor = 0;
 
@@ -177,6 +182,7 @@ private:
     std::size_t m_largeBytes = kDefaultLargeBytes;
     bool m_typingOpen = false;
     Change m_lastChange;
+    std::uint64_t m_revision = 0;
     bool m_recordRemoved = false;
     std::string m_lastRemoved;
 };

@@ -446,15 +446,43 @@ TEST(TextModel, SetTextForgetsTheHistory)
     EXPECT_EQ(model.lineCount(), 2u);
 }
 
+TEST(TextModel, RevisionCountsOnlyWhatChangesTheText)
+{
+    const struct {
+        const char* what;
+        std::function<void(TextModel&)> act;
+        bool changes;
+    } steps[] = {
+        {"Backspace in an empty text", [](TextModel& m) { m.deleteBackward(); }, false},
+        {"Undo with nothing done", [](TextModel& m) { m.undo(); }, false},
+        {"an empty append", [](TextModel& m) { m.append(std::string_view()); }, false},
+        {"Clear of an empty text", [](TextModel& m) { m.clear(); }, false},
+        {"typing", [](TextModel& m) { m.type("ab"); }, true},
+        {"an empty range given nothing",
+         [](TextModel& m) {
+             m.replace({1, 1}, {});
+         },
+         false},
+        {"append", [](TextModel& m) { m.append(std::string_view("x\r\n")); }, true},
+        {"Clear", [](TextModel& m) { m.clear(); }, true},
+        {"Undo", [](TextModel& m) { m.undo(); }, true},
+        {"Redo", [](TextModel& m) { m.redo(); }, true},
+        {"Redo with nothing undone", [](TextModel& m) { m.redo(); }, false},
+        {"setText", [](TextModel& m) { m.setText("new"); }, true},
+    };
+    TextModel model;
+    for (const auto& step : steps) {
+        const std::uint64_t before = model.revision();
+        step.act(model);
+        EXPECT_EQ(model.revision() != before, step.changes) << step.what;
+    }
+}
+
 /// The model's UTF-16 offsets from its line index against a walk through the whole text, at every
 /// byte and for every count of units up to past the end.
 void expectUtf16AsScanned(const TextModel& model)
 {
     const std::string_view text = model.text();
-    ASSERT_EQ(model.lineUnits().size(), model.lineCount());
-    for (std::size_t line = 0; line < model.lineCount(); ++line)
-        ASSERT_EQ(model.lineUnits()[line], utf16Length(text.substr(0, model.lineStart(line))))
-            << "line " << line;
     for (std::size_t at = 0; at <= text.size() + 1; ++at)
         ASSERT_EQ(model.utf16Offset(at), utf16Length(text.substr(0, at))) << "byte " << at;
     for (std::size_t units = 0; units <= utf16Length(text) + 2; ++units)
