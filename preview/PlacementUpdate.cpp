@@ -30,48 +30,68 @@ std::size_t linesBefore(std::string_view text, std::size_t at, std::size_t count
     return at;
 }
 
-/// The extent of the objects, taken in order as scanPlacements takes them.
-void measureExtent(PlacementScan& scan)
+/// The extent of the objects along one axis, taken in order as scanPlacements takes them.
+template <double PlacedObject::*axis>
+void measureExtent(const std::vector<PlacedObject>& objects, double& least, double& most)
 {
-    scan.minX = scan.maxX = scan.minY = scan.maxY = 0.0;
-    for (std::size_t i = 0; i < scan.objects.size(); ++i) {
-        const PlacedObject& object = scan.objects[i];
+    double low = 0.0, high = 0.0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const double value = objects[i].*axis;
         if (i == 0) {
-            scan.minX = scan.maxX = object.x;
-            scan.minY = scan.maxY = object.y;
+            low = high = value;
             continue;
         }
-        scan.minX = std::min(scan.minX, object.x);
-        scan.maxX = std::max(scan.maxX, object.x);
-        scan.minY = std::min(scan.minY, object.y);
-        scan.maxY = std::max(scan.maxY, object.y);
+        low = std::min(low, value);
+        high = std::max(high, value);
     }
+    least = low;
+    most = high;
 }
 
-/// Whether the objects taken out and put in leave the extent to be widened by the new ones
-/// alone; false when it must be measured again. An edge that a removed object touched may have
-/// moved in; a new object on an edge ties with the one there, and of a tie the one met first
-/// gives the value (0 or -0).
-bool widenExtent(PlacementScan& scan, const std::vector<PlacedObject>& removed, std::size_t first,
-                 std::size_t inserted, bool hadObjects)
+/// Brings the extent along one axis up to date with the objects taken out and those put in at
+/// `first`, measuring it again only where it must be. Of values that tie on an edge the one met
+/// first gives it (0 or -0), so an edge stays as it was while an object before `first` holds it;
+/// a removed object on an edge that none before holds, or a new one that ties with one, has the
+/// extent measured again.
+template <double PlacedObject::*axis>
+void updateExtent(const std::vector<PlacedObject>& objects,
+                  const std::vector<PlacedObject>& removed, std::size_t first, std::size_t inserted,
+                  bool hadObjects, double& least, double& most)
 {
-    if (!hadObjects || scan.objects.empty())
-        return false;
-    for (const PlacedObject& object : removed)
-        if (object.x == scan.minX || object.x == scan.maxX || object.y == scan.minY ||
-            object.y == scan.maxY)
-            return false;
-    for (std::size_t i = first; i < first + inserted; ++i) {
-        const PlacedObject& object = scan.objects[i];
-        if (object.x == scan.minX || object.x == scan.maxX || object.y == scan.minY ||
-            object.y == scan.maxY)
-            return false;
-        scan.minX = std::min(scan.minX, object.x);
-        scan.maxX = std::max(scan.maxX, object.x);
-        scan.minY = std::min(scan.minY, object.y);
-        scan.maxY = std::max(scan.maxY, object.y);
+    if (!hadObjects || objects.empty()) {
+        measureExtent<axis>(objects, least, most);
+        return;
     }
-    return true;
+    // Whether an object before the edit holds the edge: -1 not known yet, then 0 or 1.
+    int leastHeld = -1, mostHeld = -1;
+    const auto held = [&](double edge, int& known) {
+        if (known < 0) {
+            known = 0;
+            for (std::size_t i = 0; i < first && !known; ++i)
+                known = objects[i].*axis == edge;
+        }
+        return known == 1;
+    };
+    const double oldLeast = least, oldMost = most;
+    bool kept = true;
+    for (std::size_t i = 0; kept && i < removed.size(); ++i) {
+        const double value = removed[i].*axis;
+        kept = (value != oldLeast || held(oldLeast, leastHeld)) &&
+               (value != oldMost || held(oldMost, mostHeld));
+    }
+    for (std::size_t i = first; kept && i < first + inserted; ++i) {
+        const double value = objects[i].*axis;
+        if (value == least)
+            kept = least == oldLeast && held(oldLeast, leastHeld);
+        else
+            least = std::min(least, value);
+        if (value == most)
+            kept = kept && most == oldMost && held(oldMost, mostHeld);
+        else
+            most = std::max(most, value);
+    }
+    if (!kept)
+        measureExtent<axis>(objects, least, most);
 }
 
 /// Numbers the names again in the order they are first met, and drops those no object has.
@@ -273,8 +293,10 @@ ScanUpdate updatePlacements(PlacementScan& scan, std::string_view text, const Te
         }
     if (unseen > 0)
         renumberNames(scan);
-    if (!widenExtent(scan, update.removed, firstObject, fresh.size(), hadObjects))
-        measureExtent(scan);
+    updateExtent<&PlacedObject::x>(scan.objects, update.removed, firstObject, fresh.size(),
+                                   hadObjects, scan.minX, scan.maxX);
+    updateExtent<&PlacedObject::y>(scan.objects, update.removed, firstObject, fresh.size(),
+                                   hadObjects, scan.minY, scan.maxY);
 
     // Checkpoints: those before stay, those of the touched lines were taken as they were read,
     // and those after are found from the old ones moved along, a few lines away at most when a
