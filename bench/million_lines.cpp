@@ -182,6 +182,7 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
         redrawn = false;
     };
+    const std::size_t wholeBefore = canvas->readings().whole;
     memo->activateWindow();
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
@@ -208,6 +209,9 @@ int main(int argc, char* argv[])
     std::printf("Preview redrawn after a key: at the end %9.3f ms, a digit in the middle %9.3f "
                 "ms, Return in the middle %9.3f ms (medians of %d)\n",
                 atEnd, digit, enter, kRuns);
-    std::printf("  %zu objects drawn\n", canvas->scan().objects.size());
+    std::printf("  %zu objects drawn; of the redraws after a key, %zu drew again only where the "
+                "edit was, %zu read the text whole\n",
+                canvas->scan().objects.size(), canvas->readings().patched,
+                canvas->readings().whole - wholeBefore);
     return 0;
 }

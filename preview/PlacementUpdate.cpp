@@ -261,20 +261,32 @@ ScanUpdate updatePlacements(PlacementScan& scan, std::string_view text, const Te
     }
     for (const PlacedObject& object : fresh)
         ++scan.nameCounts[object.name];
-    if (regionLines != oldRegionLines)
-        for (auto object = objectAt(lastObject); object != scan.objects.end(); ++object)
-            object->line = static_cast<std::uint32_t>(object->line - oldRegionLines + regionLines);
-    if (fresh.size() == update.removed.size()) {
-        std::copy(fresh.begin(), fresh.end(), objectAt(firstObject));
+    // The objects after move to their new places and lines in one pass: for an edit in the
+    // middle of a million lines, a pass through memory costs more than any other step here.
+    const std::size_t oldCount = scan.objects.size();
+    const std::size_t newEnd = firstObject + fresh.size();
+    const auto moveTo = [&scan, oldRegionLines, regionLines](std::size_t from, std::size_t to) {
+        PlacedObject object = scan.objects[from];
+        object.line = static_cast<std::uint32_t>(object.line - oldRegionLines + regionLines);
+        scan.objects[to] = object;
+    };
+    if (newEnd <= lastObject) {
+        if (newEnd != lastObject || regionLines != oldRegionLines) {
+            for (std::size_t from = lastObject; from < oldCount; ++from)
+                moveTo(from, from - lastObject + newEnd);
+            scan.objects.resize(oldCount - (lastObject - newEnd));
+        }
     } else {
-        const std::size_t size = scan.objects.size() - update.removed.size() + fresh.size();
+        const std::size_t size = oldCount + (newEnd - lastObject);
         // A little room beyond, so that lines typed one by one do not copy a million objects
         // each.
         if (size > scan.objects.capacity())
             scan.objects.reserve(size + size / 64);
-        scan.objects.erase(objectAt(firstObject), objectAt(lastObject));
-        scan.objects.insert(objectAt(firstObject), fresh.begin(), fresh.end());
+        scan.objects.resize(size);
+        for (std::size_t from = oldCount; from-- > lastObject;)
+            moveTo(from, from - lastObject + newEnd);
     }
+    std::copy(fresh.begin(), fresh.end(), objectAt(firstObject));
 
     // The names keep their order unless one of those taken out or put in is first met at the
     // lines touched or after them.
