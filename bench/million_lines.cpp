@@ -157,7 +157,7 @@ int main(int argc, char* argv[])
     const double told = timeRuns(
         kRuns, [] {}, [&] { TMemoAccessible::textChanged(memo, model.size() - 1, {}, "x"); });
     QTest::keyClick(memo, Qt::Key_Backspace);
-    std::printf("A key at the end told to assistive technology  %9.3f ms\n", told);
+    std::printf("A key at the end told to assistive technology  %10.4f ms\n", told);
 
     form.Button8->click();
     PreviewWindow* preview = form.preview();

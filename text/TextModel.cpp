@@ -57,26 +57,56 @@ std::size_t unitsOf(std::string_view bytes)
         units =
             units - std::size_t(std::popcount(continuation)) + std::size_t(std::popcount(pairLead));
     }
-    const std::string_view rest(at, std::size_t(end - at));
-    return units - rest.size() + utf16Length(rest);
+    for (; at < end; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        units = units - ((byte & 0xC0) == 0x80) + (byte >= 0xF0);
+    }
+    return units;
+}
+
+/// Whether every byte is ASCII, one UTF-16 unit each.
+bool isAscii(std::string_view bytes)
+{
+    std::uint64_t seen = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        seen |= word;
+    }
+    for (; at < end; ++at)
+        seen |= static_cast<unsigned char>(*at);
+    return (seen & 0x8080808080808080u) == 0;
 }
 
 /// Adds the start of every line that begins after a line feed in `text[from..]`, moved on by
-/// `offset` when `text` is a piece put in there, and the bytes less UTF-16 units before it,
-/// the units counted on from `unitsAtFrom` before `from`.
+/// `offset` when `text` is a piece put in there, and the bytes less UTF-16 units before it, the
+/// units counted on from `unitsAtFrom` before `from`. `extra` stays empty while that is none for
+/// every line, as in ASCII.
 void addLines(std::string_view text, std::size_t offset, std::size_t from, std::size_t unitsAtFrom,
               std::vector<std::size_t>& starts, std::vector<std::size_t>& extra)
 {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
+    std::size_t extraNow = offset + from - unitsAtFrom;
+    bool kept = !extra.empty();
     for (const char* at = begin + from; at < end;) {
         const auto* feed = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
         if (!feed)
             break;
-        unitsAtFrom += unitsOf(std::string_view(at, std::size_t(feed + 1 - at)));
-        const std::size_t start = offset + std::size_t(feed - begin) + 1;
-        starts.push_back(start);
-        extra.push_back(start - unitsAtFrom);
+        // The line was just read for its line feed: a look at its bytes costs little then, and
+        // a Make's lines are ASCII as a rule.
+        const std::string_view line(at, std::size_t(feed + 1 - at));
+        if (!isAscii(line))
+            extraNow += line.size() - unitsOf(line);
+        starts.push_back(offset + std::size_t(feed - begin) + 1);
+        if (!kept && extraNow != 0) {
+            extra.assign(starts.size() - 1, 0);
+            kept = true;
+        }
+        if (kept)
+            extra.push_back(extraNow);
         at = feed + 1;
     }
 }
@@ -126,7 +156,7 @@ std::size_t TextModel::utf16Offset(std::size_t position) const
     position = std::min(position, m_text.size());
     const std::size_t line = lineOf(position);
     const std::size_t start = m_lineStarts[line];
-    return start - m_lineExtra[line] +
+    return start - extraBefore(line) +
            unitsOf(std::string_view(m_text).substr(start, position - start));
 }
 
@@ -139,7 +169,7 @@ std::size_t TextModel::positionOfUtf16(std::size_t units) const
     const std::size_t lead = !m_text.empty() && isContinuationByte(m_text[0]) ? 1 : 0;
     // The last line that the walk enters with fewer units than asked for.
     const auto unitsBefore = [this](std::size_t line) {
-        return m_lineStarts[line] - m_lineExtra[line];
+        return m_lineStarts[line] - extraBefore(line);
     };
     std::size_t line = 0;
     for (std::size_t count = m_lineStarts.size() - 1; count > 0;) {
@@ -205,6 +235,14 @@ void TextModel::replaceBytes(std::size_t from, std::size_t to, std::string_view 
     const std::size_t unitsAtFrom = utf16Offset(from);
     const std::size_t removedUnits = unitsOf(std::string_view(m_text).substr(from, to - from));
     const std::size_t insertedUnits = unitsOf(replacement);
+    const std::size_t extraChange =
+        (replacement.size() - insertedUnits) - ((to - from) - removedUnits);
+    std::vector<std::size_t> added, addedExtra;
+    addLines(replacement, from, 0, unitsAtFrom, added, addedExtra);
+    if (m_lineExtra.empty() && (extraChange != 0 || !addedExtra.empty()))
+        m_lineExtra.assign(m_lineStarts.size(), 0);
+    if (!m_lineExtra.empty() && addedExtra.empty())
+        addedExtra.assign(added.size(), 0);
     m_text.replace(from, to - from, replacement);
     // Starts after a removed line feed go; the later ones move by the change in length, and the
     // bytes less units before them by the change in that, which is none for ASCII (unsigned
@@ -216,21 +254,19 @@ void TextModel::replaceBytes(std::size_t from, std::size_t to, std::string_view 
         m_lineStarts.begin());
     m_lineStarts.erase(m_lineStarts.begin() + std::ptrdiff_t(first),
                        m_lineStarts.begin() + std::ptrdiff_t(last));
-    m_lineExtra.erase(m_lineExtra.begin() + std::ptrdiff_t(first),
-                      m_lineExtra.begin() + std::ptrdiff_t(last));
     if (to - from != replacement.size())
         for (std::size_t line = first; line < m_lineStarts.size(); ++line)
             m_lineStarts[line] = m_lineStarts[line] - (to - from) + replacement.size();
-    const std::size_t extraChange =
-        (replacement.size() - insertedUnits) - ((to - from) - removedUnits);
-    if (extraChange != 0)
-        for (std::size_t line = first; line < m_lineExtra.size(); ++line)
-            m_lineExtra[line] += extraChange;
-    std::vector<std::size_t> added, addedExtra;
-    addLines(replacement, from, 0, unitsAtFrom, added, addedExtra);
     m_lineStarts.insert(m_lineStarts.begin() + std::ptrdiff_t(first), added.begin(), added.end());
-    m_lineExtra.insert(m_lineExtra.begin() + std::ptrdiff_t(first), addedExtra.begin(),
-                       addedExtra.end());
+    if (!m_lineExtra.empty()) {
+        m_lineExtra.erase(m_lineExtra.begin() + std::ptrdiff_t(first),
+                          m_lineExtra.begin() + std::ptrdiff_t(last));
+        if (extraChange != 0)
+            for (std::size_t line = first; line < m_lineExtra.size(); ++line)
+                m_lineExtra[line] += extraChange;
+        m_lineExtra.insert(m_lineExtra.begin() + std::ptrdiff_t(first), addedExtra.begin(),
+                           addedExtra.end());
+    }
     m_lastChange = {from, to - from, replacement.size()};
     ++m_revision;
 }
@@ -387,7 +423,7 @@ void TextModel::clear()
     step.anchorBefore = m_anchor;
     m_text = std::string();
     m_lineStarts.assign(1, 0);
-    m_lineExtra.assign(1, 0);
+    m_lineExtra.clear();
     m_cursor = m_anchor = 0;
     m_lastChange = {0, step.held.size(), 0};
     ++m_revision;
@@ -406,7 +442,7 @@ void TextModel::setText(std::string_view text)
         m_lastRemoved.clear();
     m_text = hasOnlyCrLf(text) ? std::string(text) : withCrLf(text);
     m_lineStarts.assign(1, 0);
-    m_lineExtra.assign(1, 0);
+    m_lineExtra.clear();
     indexLines(0);
     m_cursor = m_anchor = 0;
     m_steps.clear();
@@ -469,7 +505,7 @@ void TextModel::swapStep(Step& step)
         // line starts travel with their text.
         if (step.heldLineStarts.empty()) {
             step.heldLineStarts.assign(1, 0);
-            step.heldLineExtra.assign(1, 0);
+            step.heldLineExtra.clear();
             addLines(step.held, 0, 0, 0, step.heldLineStarts, step.heldLineExtra);
         }
         std::swap(m_text, step.held);

@@ -147,7 +147,7 @@ private:
         std::size_t length = 0; ///< bytes of this step now in the buffer, from `at`
         std::string held;       ///< what the buffer held there before; swapped on undo and redo
         std::vector<std::size_t> heldLineStarts; ///< for whole-text steps only
-        std::vector<std::size_t> heldLineExtra;  ///< beside heldLineStarts
+        std::vector<std::size_t> heldLineExtra;  ///< beside heldLineStarts, as m_lineExtra
         EditKind kind = EditKind::Single;
         std::size_t cursorBefore = 0, anchorBefore = 0;
         std::size_t cursorAfter = 0, anchorAfter = 0;
@@ -169,8 +169,13 @@ private:
     std::string m_text;
     std::vector<std::size_t> m_lineStarts{0};
     /// Bytes less UTF-16 units before each line's start, beside m_lineStarts (unsigned
-    /// arithmetic: bytes that are no UTF-8 can make it less than none).
-    std::vector<std::size_t> m_lineExtra{0};
+    /// arithmetic: bytes that are no UTF-8 can make it less than none); empty while that is none
+    /// for every line, as in ASCII, so that a Make's ASCII lines cost no more than their starts.
+    std::vector<std::size_t> m_lineExtra;
+    std::size_t extraBefore(std::size_t line) const
+    {
+        return m_lineExtra.empty() ? 0 : m_lineExtra[line];
+    }
     std::size_t m_cursor = 0;
     std::size_t m_anchor = 0;
 

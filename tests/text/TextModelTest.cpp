@@ -520,11 +520,18 @@ TEST(TextModel, Utf16OffsetsFollowEveryKindOfEdit)
         "b\r\n\x80",                      // and after line feeds
         "\xF5\r\n\xFF\xFE z\r\n\xF0\x9D", // lead bytes that are no UTF-8, a cut-off character
         "\r\n\r\n\r\n",
+        E_ACUTE "\xF8 cancel out\r\nx", // as many units as bytes before the second line
         manyLines(120),
     };
     const std::string insertion = "\xC3\xBC\r\n\x80x" CLEF "\r\n\r\n";
     // Each edit, then each undo and redo, is checked against the scan.
     const std::function<void(TextModel&)> edits[] = {
+        [](TextModel& m) {
+            m.replace({0, 0}, "ascii\r\nlines\r\n");
+        },
+        [](TextModel& m) {
+            m.replace({1, 1}, E_ACUTE);
+        }, // fewer units than bytes from here on
         [&](TextModel& m) {
             m.replace({m.size() / 2, m.size() / 2}, insertion);
         },
