@@ -170,7 +170,7 @@ int main(int argc, char* argv[])
     const auto untilRedrawn = [&redrawn] {
         while (!redrawn)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QApplication::processEvents(); // the repaint is part of what the user waits for
+        QApplication::processEvents(); // the user waits for the repaint too
     };
     const auto typeAndWait = [&](Qt::Key key) {
         return [&, key] {

@@ -175,7 +175,7 @@ ScanUpdate updatePlacements(PlacementScan& scan, std::string_view text, const Te
     const std::size_t editEnd = edit.at + edit.inserted;
     const std::size_t feedAfter = text.find('\n', editEnd);
     const std::size_t end = feedAfter == std::string_view::npos ? text.size() : feedAfter + 1;
-    // A large part of the text is read whole, which also leaves no room to spare.
+    // A large share of the text is read whole, which also leaves no room to spare.
     const std::size_t oldSize = text.size() - edit.inserted + edit.removed;
     if (firstLine > oldLines || end - start > text.size() / 4 ||
         end - start - edit.inserted + edit.removed > oldSize / 4)

@@ -43,7 +43,7 @@ struct ScanUpdate {
 
 /// Brings a scan of a text up to date with an edit of that text; `text` is the text after the
 /// edit, which must be told right. The lines the edit touched are read again, and the rest of
-/// the scan is moved along; when those lines are a large part of the text, or the edit reaches
+/// the scan is moved along; when those lines are a large share of the text, or the edit reaches
 /// past the text, the whole text is read. Either way the scan is then what scanPlacements(text)
 /// gives.
 ScanUpdate updatePlacements(PlacementScan& scan, std::string_view text, const TextEdit& edit);

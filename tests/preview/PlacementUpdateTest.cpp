@@ -117,7 +117,7 @@ void expectUntouchedKept(const PlacementScan& before, const PlacementScan& after
 struct EditCase {
     const char* what;
     std::function<Edited(const std::string&)> edit;
-    bool wholeRead; ///< too large a part of the text to be read on its own
+    bool wholeRead; ///< too large a share of the text to be read on its own
 };
 
 TEST(UpdatePlacements, ReadsOnlyTheTouchedLinesAndEndsAsAScanOfTheText)

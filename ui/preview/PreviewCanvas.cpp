@@ -433,7 +433,7 @@ private:
 };
 
 /// What drawObjects draws besides the whole list into an emptied image.
-struct DrawPart {
+struct DrawSpan {
     std::size_t from = 0;
     std::size_t to = std::numeric_limits<std::size_t>::max();
     QRect clip; ///< only pixels within it are written; all for a null rectangle
@@ -444,18 +444,18 @@ struct DrawPart {
 
 /// Draws each object as a square dot with a short mark toward its angle into an image of the plot
 /// at device pixels, and where a pick map is given, notes in it which object each pixel shows.
-/// A part of the list may be drawn, within a part of the image, over what the others left there.
+/// Some of the list may be drawn, within a region of the image, over what the others left there.
 void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
                  const std::vector<vondrel::PlacedObject>& objects,
                  const std::vector<QRgb>& colours, const vondrel::ViewMapping& mapping, qreal ratio,
-                 const DrawPart& part = {})
+                 const DrawSpan& span = {})
 {
     const int width = image.width();
     const int height = image.height();
-    const QRect clip = part.clip.isNull() ? image.rect() : part.clip & image.rect();
+    const QRect clip = span.clip.isNull() ? image.rect() : span.clip & image.rect();
     if (clip.isEmpty())
         return;
-    const bool under = part.under && pick;
+    const bool under = span.under && pick;
     const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
     const DotPlacer placer(mapping, ratio, objects.size(), width, height);
     const int radius = placer.radius();
@@ -480,7 +480,7 @@ void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
     // is rounded down, which costs more than the rest for a million objects mostly outside.
     const double nearLeft = left - spread, nearRight = right + spread + 1;
     const double nearTop = top - spread, nearBottom = bottom + spread + 1;
-    for (std::size_t i = part.from; i < std::min(part.to, objects.size()); ++i) {
+    for (std::size_t i = span.from; i < std::min(span.to, objects.size()); ++i) {
         double sx = 0, sy = 0;
         if (!placer.locate(objects[i], sx, sy) || !(sx >= nearLeft && sx < nearRight) ||
             !(sy >= nearTop && sy < nearBottom))
@@ -586,7 +586,7 @@ void PreviewCanvas::patchPoints(const vondrel::ScanUpdate& change)
             if (object != kNoObject && object >= laterBefore)
                 object = static_cast<std::uint32_t>(object - laterBefore + change.first +
                                                     change.inserted);
-    DrawPart inserted;
+    DrawSpan inserted;
     inserted.from = change.first;
     inserted.to = change.first + change.inserted;
     inserted.under = true;
@@ -598,7 +598,7 @@ void PreviewCanvas::patchPoints(const vondrel::ScanUpdate& change)
                            static_cast<int>(pixel / static_cast<std::size_t>(width)), 1, 1);
     if (holes.isEmpty())
         return;
-    DrawPart before;
+    DrawSpan before;
     before.to = change.first;
     before.clip = holes;
     before.under = true;
