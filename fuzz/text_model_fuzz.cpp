@@ -1,8 +1,10 @@
 // Random edit sequences on the result box's text model, against a plain string that is edited the
-// obvious way. After every edit the text, the cursor, the anchor and the line starts must agree;
-// an undo followed by a redo must change nothing; and at the end undoing everything must give
-// back the starting text, and redoing everything the latest one.
+// obvious way. After every edit the text, the cursor, the anchor, the line starts and the UTF-16
+// offsets must agree; an undo followed by a redo must change nothing; and at the end undoing
+// everything must give back the starting text, and redoing everything the latest one.
 #include "text/TextModel.h"
+
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -151,6 +153,13 @@ void compare(const TextModel& model, const Plain& plain)
     check(model.cursor() == plain.cursor);
     check(model.anchor() == plain.anchor);
     check(model.lineStarts() == plain.lineStarts());
+    // The UTF-16 offsets kept beside the line starts against a walk through the text.
+    const std::string_view text = plain.text;
+    for (const std::size_t at : {plain.cursor, plain.anchor, text.size() / 2, text.size()})
+        check(model.utf16Offset(at) == utf16Length(text.substr(0, at)));
+    const std::size_t units = utf16Length(text);
+    for (const std::size_t asked : {units / 3, units / 2 + 1, units, units + 1})
+        check(model.positionOfUtf16(asked) == bytesOfUtf16(text, asked));
 }
 
 void takeFrom(Plain& plain, const TextModel& model)

@@ -4,6 +4,8 @@
 #include "text/TextBoundaries.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -36,16 +38,75 @@ bool hasOnlyCrLf(std::string_view text)
     return true;
 }
 
-/// Adds the start of every line that begins after a line feed in `text[from..]`.
-void addLineStarts(std::string_view text, std::size_t from, std::vector<std::size_t>& starts)
+/// utf16Length, eight bytes at a time: a Make's million lines are counted as they come.
+std::size_t unitsOf(std::string_view bytes)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t units = bytes.size();
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        if ((word & kHighBits) == 0)
+            continue;
+        // Shifted left, each byte's lower bits come to its top bit: 10xxxxxx is a continuation
+        // byte, which adds no unit, and 1111xxxx the lead byte of a pair, which adds two.
+        const std::uint64_t continuation = word & ~(word << 1) & kHighBits;
+        const std::uint64_t pairLead = word & (word << 1) & (word << 2) & (word << 3) & kHighBits;
+        units =
+            units - std::size_t(std::popcount(continuation)) + std::size_t(std::popcount(pairLead));
+    }
+    for (; at < end; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        units = units - ((byte & 0xC0) == 0x80) + (byte >= 0xF0);
+    }
+    return units;
+}
+
+/// Whether every byte is ASCII, one UTF-16 unit each.
+bool isAscii(std::string_view bytes)
+{
+    std::uint64_t seen = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        seen |= word;
+    }
+    for (; at < end; ++at)
+        seen |= static_cast<unsigned char>(*at);
+    return (seen & 0x8080808080808080u) == 0;
+}
+
+/// Adds the start of every line that begins after a line feed in `text[from..]`, moved on by
+/// `offset` when `text` is a piece put in there, and the bytes less UTF-16 units before it, the
+/// units counted on from `unitsAtFrom` before `from`. `extra` stays empty while that is none for
+/// every line, as in ASCII.
+void addLines(std::string_view text, std::size_t offset, std::size_t from, std::size_t unitsAtFrom,
+              std::vector<std::size_t>& starts, std::vector<std::size_t>& extra)
 {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
+    std::size_t extraNow = offset + from - unitsAtFrom;
+    bool kept = !extra.empty();
     for (const char* at = begin + from; at < end;) {
         const auto* feed = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
         if (!feed)
             break;
-        starts.push_back(std::size_t(feed - begin) + 1);
+        // The line was just read for its line feed: a look at its bytes costs little then, and
+        // a Make's lines are ASCII as a rule.
+        const std::string_view line(at, std::size_t(feed + 1 - at));
+        if (!isAscii(line))
+            extraNow += line.size() - unitsOf(line);
+        starts.push_back(offset + std::size_t(feed - begin) + 1);
+        if (!kept && extraNow != 0) {
+            extra.assign(starts.size() - 1, 0);
+            kept = true;
+        }
+        if (kept)
+            extra.push_back(extraNow);
         at = feed + 1;
     }
 }
@@ -90,6 +151,47 @@ std::size_t TextModel::lineOf(std::size_t position) const
     return std::size_t(after - m_lineStarts.begin()) - 1;
 }
 
+std::size_t TextModel::utf16Offset(std::size_t position) const
+{
+    position = std::min(position, m_text.size());
+    const std::size_t line = lineOf(position);
+    const std::size_t start = m_lineStarts[line];
+    return start - extraBefore(line) +
+           unitsOf(std::string_view(m_text).substr(start, position - start));
+}
+
+std::size_t TextModel::positionOfUtf16(std::size_t units) const
+{
+    if (units == 0)
+        return 0;
+    // A walk from the text's start counts a stray continuation byte there as a character of its
+    // own, which utf16Length does not: past the start the walk is one unit ahead.
+    const std::size_t lead = !m_text.empty() && isContinuationByte(m_text[0]) ? 1 : 0;
+    // The last line that the walk enters with fewer units than asked for.
+    const auto unitsBefore = [this](std::size_t line) {
+        return m_lineStarts[line] - extraBefore(line);
+    };
+    std::size_t line = 0;
+    for (std::size_t count = m_lineStarts.size() - 1; count > 0;) {
+        const std::size_t half = count / 2;
+        if (unitsBefore(line + 1 + half) < units - lead) {
+            line += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    std::size_t at = m_lineStarts[line];
+    std::size_t walked = 0;
+    if (line > 0) {
+        walked = unitsBefore(line) + lead;
+        // Continuation bytes after a line feed went with it.
+        while (at < m_text.size() && isContinuationByte(m_text[at]))
+            ++at;
+    }
+    return at + bytesOfUtf16(std::string_view(m_text).substr(at), units - walked);
+}
+
 TextRange TextModel::selection() const
 {
     const auto [from, to] = std::minmax(m_cursor, m_anchor);
@@ -130,25 +232,48 @@ void TextModel::replaceBytes(std::size_t from, std::size_t to, std::string_view 
 {
     if (m_recordRemoved)
         m_lastRemoved.assign(m_text, from, to - from);
+    const std::size_t unitsAtFrom = utf16Offset(from);
+    const std::size_t removedUnits = unitsOf(std::string_view(m_text).substr(from, to - from));
+    const std::size_t insertedUnits = unitsOf(replacement);
+    const std::size_t extraChange =
+        (replacement.size() - insertedUnits) - ((to - from) - removedUnits);
+    std::vector<std::size_t> added, addedExtra;
+    addLines(replacement, from, 0, unitsAtFrom, added, addedExtra);
+    if (m_lineExtra.empty() && (extraChange != 0 || !addedExtra.empty()))
+        m_lineExtra.assign(m_lineStarts.size(), 0);
+    if (!m_lineExtra.empty() && addedExtra.empty())
+        addedExtra.assign(added.size(), 0);
     m_text.replace(from, to - from, replacement);
-    // Starts after a removed line feed go; the later ones move by the change in length; each
-    // inserted line feed adds one.
-    const auto first = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), from);
-    const auto last = std::upper_bound(first, m_lineStarts.end(), to);
-    const auto kept = m_lineStarts.erase(first, last);
-    for (auto it = kept; it != m_lineStarts.end(); ++it)
-        *it = *it - (to - from) + replacement.size();
-    std::vector<std::size_t> added;
-    for (std::size_t i = 0; i < replacement.size(); ++i)
-        if (replacement[i] == '\n')
-            added.push_back(from + i + 1);
-    m_lineStarts.insert(kept, added.begin(), added.end());
+    // Starts after a removed line feed go; the later ones move by the change in length, and the
+    // bytes less units before them by the change in that, which is none for ASCII (unsigned
+    // arithmetic wraps back to the right sum); each inserted line feed adds one.
+    const auto first = std::size_t(
+        std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), from) - m_lineStarts.begin());
+    const auto last = std::size_t(
+        std::upper_bound(m_lineStarts.begin() + std::ptrdiff_t(first), m_lineStarts.end(), to) -
+        m_lineStarts.begin());
+    m_lineStarts.erase(m_lineStarts.begin() + std::ptrdiff_t(first),
+                       m_lineStarts.begin() + std::ptrdiff_t(last));
+    if (to - from != replacement.size())
+        for (std::size_t line = first; line < m_lineStarts.size(); ++line)
+            m_lineStarts[line] = m_lineStarts[line] - (to - from) + replacement.size();
+    m_lineStarts.insert(m_lineStarts.begin() + std::ptrdiff_t(first), added.begin(), added.end());
+    if (!m_lineExtra.empty()) {
+        m_lineExtra.erase(m_lineExtra.begin() + std::ptrdiff_t(first),
+                          m_lineExtra.begin() + std::ptrdiff_t(last));
+        if (extraChange != 0)
+            for (std::size_t line = first; line < m_lineExtra.size(); ++line)
+                m_lineExtra[line] += extraChange;
+        m_lineExtra.insert(m_lineExtra.begin() + std::ptrdiff_t(first), addedExtra.begin(),
+                           addedExtra.end());
+    }
     m_lastChange = {from, to - from, replacement.size()};
+    ++m_revision;
 }
 
-void TextModel::indexLineStarts(std::size_t from)
+void TextModel::indexLines(std::size_t from)
 {
-    addLineStarts(m_text, from, m_lineStarts);
+    addLines(m_text, 0, from, utf16Offset(from), m_lineStarts, m_lineExtra);
 }
 
 bool TextModel::joinTypingGroup(std::size_t from, std::size_t to, std::size_t inserted)
@@ -250,15 +375,14 @@ void TextModel::append(std::string_view lines)
     step.at = m_text.size();
     step.cursorBefore = step.cursorAfter = m_cursor;
     step.anchorBefore = step.anchorAfter = m_anchor;
-    if (!m_text.empty() && m_text.back() != '\n') {
-        m_text += kLineBreak;
-        m_lineStarts.push_back(m_text.size());
-    }
     const std::size_t from = m_text.size();
+    if (!m_text.empty() && m_text.back() != '\n')
+        m_text += kLineBreak;
     m_text += lines;
-    indexLineStarts(from);
+    indexLines(from);
     step.length = m_text.size() - step.at;
     m_lastChange = {step.at, 0, step.length};
+    ++m_revision;
     m_lastRemoved.clear();
     m_typingOpen = false;
     pushStep(std::move(step));
@@ -273,12 +397,13 @@ void TextModel::append(std::string&& lines)
     if (lines.empty())
         return;
     m_text = std::move(lines);
-    indexLineStarts(0);
+    indexLines(0);
     Step step;
     step.length = m_text.size();
     step.cursorBefore = step.cursorAfter = m_cursor;
     step.anchorBefore = step.anchorAfter = m_anchor;
     m_lastChange = {0, 0, step.length};
+    ++m_revision;
     m_lastRemoved.clear();
     m_typingOpen = false;
     pushStep(std::move(step));
@@ -293,12 +418,15 @@ void TextModel::clear()
     step.held = std::move(m_text);
     // The line starts go along, so that Undo need not look for a million line ends again.
     step.heldLineStarts = std::move(m_lineStarts);
+    step.heldLineExtra = std::move(m_lineExtra);
     step.cursorBefore = m_cursor;
     step.anchorBefore = m_anchor;
     m_text = std::string();
     m_lineStarts.assign(1, 0);
+    m_lineExtra.clear();
     m_cursor = m_anchor = 0;
     m_lastChange = {0, step.held.size(), 0};
+    ++m_revision;
     if (m_recordRemoved)
         m_lastRemoved = step.held;
     m_typingOpen = false;
@@ -314,13 +442,15 @@ void TextModel::setText(std::string_view text)
         m_lastRemoved.clear();
     m_text = hasOnlyCrLf(text) ? std::string(text) : withCrLf(text);
     m_lineStarts.assign(1, 0);
-    indexLineStarts(0);
+    m_lineExtra.clear();
+    indexLines(0);
     m_cursor = m_anchor = 0;
     m_steps.clear();
     m_done = 0;
     m_heldBytes = 0;
     m_typingOpen = false;
     m_lastChange = {0, oldSize, m_text.size()};
+    ++m_revision;
 }
 
 void TextModel::pushStep(Step step)
@@ -374,13 +504,16 @@ void TextModel::swapStep(Step& step)
         // The whole text changes places with what the step holds: no byte is copied, and the
         // line starts travel with their text.
         if (step.heldLineStarts.empty()) {
-            step.heldLineStarts.push_back(0);
-            addLineStarts(step.held, 0, step.heldLineStarts);
+            step.heldLineStarts.assign(1, 0);
+            step.heldLineExtra.clear();
+            addLines(step.held, 0, 0, 0, step.heldLineStarts, step.heldLineExtra);
         }
         std::swap(m_text, step.held);
         std::swap(m_lineStarts, step.heldLineStarts);
+        std::swap(m_lineExtra, step.heldLineExtra);
         step.length = m_text.size();
         m_lastChange = {0, present, step.length};
+        ++m_revision;
         if (m_recordRemoved)
             m_lastRemoved = step.held;
     } else {
@@ -389,6 +522,7 @@ void TextModel::swapStep(Step& step)
         step.length = step.held.size();
         step.held = std::move(taken);
         std::vector<std::size_t>().swap(step.heldLineStarts);
+        std::vector<std::size_t>().swap(step.heldLineExtra);
     }
     m_heldBytes += step.bytes();
 }

@@ -18,6 +18,7 @@
 // taken back, while a day of Make and Clear does not pile up every list made.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -57,6 +58,14 @@ public:
     std::size_t lineEnd(std::size_t line) const;
     std::string_view lineText(std::size_t line) const;
     std::size_t lineOf(std::size_t position) const;
+
+    // UTF-16 offsets, as Qt and the accessibility bridges count them. How many units fewer than
+    // bytes come before each line is kept beside its start, so that an offset costs a search and
+    // a walk through one line, and an edit of ASCII leaves what is kept after it as it is.
+    /// utf16Length of the text before the position (the text's end for one past it).
+    std::size_t utf16Offset(std::size_t position) const;
+    /// bytesOfUtf16 of the whole text: the end of the first `units` UTF-16 units.
+    std::size_t positionOfUtf16(std::size_t units) const;
 
     // Cursor and selection.
     std::size_t cursor() const { return m_cursor; }
@@ -125,6 +134,9 @@ public:
         std::size_t inserted = 0;
     };
     const Change& lastChange() const { return m_lastChange; }
+    /// Counts the changes of the text, so that a caller can tell an edit that changed nothing
+    /// (Backspace at the start, Undo with nothing to undo) from one that lastChange() tells of.
+    std::uint64_t revision() const { return m_revision; }
     /// With recording on (an assistive technology listens), the text the last change removed.
     void setRecordRemoved(bool record) { m_recordRemoved = record; }
     std::string_view lastRemoved() const { return m_lastRemoved; }
@@ -135,17 +147,20 @@ private:
         std::size_t length = 0; ///< bytes of this step now in the buffer, from `at`
         std::string held;       ///< what the buffer held there before; swapped on undo and redo
         std::vector<std::size_t> heldLineStarts; ///< for whole-text steps only
+        std::vector<std::size_t> heldLineExtra;  ///< beside heldLineStarts, as m_lineExtra
         EditKind kind = EditKind::Single;
         std::size_t cursorBefore = 0, anchorBefore = 0;
         std::size_t cursorAfter = 0, anchorAfter = 0;
         std::size_t bytes() const
         {
-            return held.capacity() + heldLineStarts.capacity() * sizeof(std::size_t);
+            return held.capacity() +
+                   (heldLineStarts.capacity() + heldLineExtra.capacity()) * sizeof(std::size_t);
         }
     };
 
     void replaceBytes(std::size_t from, std::size_t to, std::string_view replacement);
-    void indexLineStarts(std::size_t from);
+    /// Indexes the lines that start after `from`, which is at the end of the indexed lines.
+    void indexLines(std::size_t from);
     bool joinTypingGroup(std::size_t from, std::size_t to, std::size_t inserted);
     void pushStep(Step step);
     void swapStep(Step& step);
@@ -153,6 +168,14 @@ private:
 
     std::string m_text;
     std::vector<std::size_t> m_lineStarts{0};
+    /// Bytes less UTF-16 units before each line's start, beside m_lineStarts (unsigned
+    /// arithmetic: bytes that are no UTF-8 can make it less than none); empty while that is none
+    /// for every line, as in ASCII, so that a Make's ASCII lines cost no more than their starts.
+    std::vector<std::size_t> m_lineExtra;
+    std::size_t extraBefore(std::size_t line) const
+    {
+        return m_lineExtra.empty() ? 0 : m_lineExtra[line];
+    }
     std::size_t m_cursor = 0;
     std::size_t m_anchor = 0;
 
@@ -164,6 +187,7 @@ private:
     std::size_t m_largeBytes = kDefaultLargeBytes;
     bool m_typingOpen = false;
     Change m_lastChange;
+    std::uint64_t m_revision = 0;
     bool m_recordRemoved = false;
     std::string m_lastRemoved;
 };

@@ -53,15 +53,19 @@ void installAccessibleInterfaces()
     (void)installed;
 }
 
-QString accessiblePiece(std::string_view text, int offset, QAccessible::TextBoundaryType boundary,
-                        PieceSide side, int* start, int* end)
+namespace {
+
+/// `toPosition` maps UTF-16 units to a byte offset of the text, `toUnits` a byte offset back.
+template <class ToPosition, class ToUnits>
+QString pieceOf(std::string_view text, int offset, QAccessible::TextBoundaryType boundary,
+                PieceSide side, int* start, int* end, ToPosition toPosition, ToUnits toUnits)
 {
     *start = *end = -1;
     if (offset < 0)
         return {};
     const auto units = static_cast<std::size_t>(offset);
-    const std::size_t position = vondrel::bytesOfUtf16(text, units);
-    if (position == text.size() && vondrel::utf16Length(text) < units)
+    const std::size_t position = toPosition(units);
+    if (position == text.size() && toUnits(text.size()) < units)
         return {};
     const vondrel::TextBoundary kind = boundaryOf(boundary);
     const std::optional<vondrel::TextRange> piece =
@@ -70,12 +74,30 @@ QString accessiblePiece(std::string_view text, int offset, QAccessible::TextBoun
                                     : vondrel::pieceAfter(text, position, kind);
     if (!piece)
         return {};
-    const auto unitsTo = [text](std::size_t at) {
-        return static_cast<int>(vondrel::utf16Length(text.substr(0, at)));
-    };
-    *start = unitsTo(piece->from);
-    *end = unitsTo(piece->to);
+    *start = static_cast<int>(toUnits(piece->from));
+    *end = static_cast<int>(toUnits(piece->to));
     return fromUtf8(text.substr(piece->from, piece->to - piece->from));
+}
+
+} // namespace
+
+QString accessiblePiece(std::string_view text, int offset, QAccessible::TextBoundaryType boundary,
+                        PieceSide side, int* start, int* end)
+{
+    return pieceOf(
+        text, offset, boundary, side, start, end,
+        [text](std::size_t units) { return vondrel::bytesOfUtf16(text, units); },
+        [text](std::size_t at) { return vondrel::utf16Length(text.substr(0, at)); });
+}
+
+QString accessiblePiece(const vondrel::TextModel& model, int offset,
+                        QAccessible::TextBoundaryType boundary, PieceSide side, int* start,
+                        int* end)
+{
+    return pieceOf(
+        model.text(), offset, boundary, side, start, end,
+        [&model](std::size_t units) { return model.positionOfUtf16(units); },
+        [&model](std::size_t at) { return model.utf16Offset(at); });
 }
 
 QString accessiblePiece(const QString& text, int offset, QAccessible::TextBoundaryType boundary,

@@ -3,6 +3,8 @@
 // interfaces for the result box and for every single-line field, so that no question about the
 // text reaches Qt's default boundary search, which never returns at the end of a text.
 
+#include "text/TextModel.h"
+
 #include <QAccessible>
 #include <QString>
 
@@ -20,5 +22,9 @@ enum class PieceSide { At, Before, After };
 /// own interfaces do.
 QString accessiblePiece(std::string_view text, int offset, QAccessible::TextBoundaryType boundary,
                         PieceSide side, int* start, int* end);
+/// The same for a text model's text, its offsets found through the model's line index.
+QString accessiblePiece(const vondrel::TextModel& model, int offset,
+                        QAccessible::TextBoundaryType boundary, PieceSide side, int* start,
+                        int* end);
 QString accessiblePiece(const QString& text, int offset, QAccessible::TextBoundaryType boundary,
                         PieceSide side, int* start, int* end);

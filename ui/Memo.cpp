@@ -64,6 +64,7 @@ public:
     std::string_view text() const override { return m_memo.utf8View(); }
     void appendLines(std::string lines) override { m_memo.appendLines(std::move(lines)); }
     void selectLine(std::size_t line) override { m_memo.selectLine(line); }
+    std::optional<vondrel::TextEdit> lastEdit() const override { return m_memo.lastEdit(); }
 
 private:
     TMemo& m_memo;
@@ -238,12 +239,12 @@ void TMemo::select(std::size_t anchor, std::size_t cursor)
 
 int TMemo::utf16Offset(std::size_t position) const
 {
-    return utf16Units(m_model.text().substr(0, std::min(position, m_model.size())));
+    return static_cast<int>(std::min<std::size_t>(m_model.utf16Offset(position), INT_MAX));
 }
 
 std::size_t TMemo::positionOfUtf16(int offset) const
 {
-    return bytesOfUtf16Units(m_model.text(), offset);
+    return m_model.positionOfUtf16(static_cast<std::size_t>(std::max(offset, 0)));
 }
 
 // ---- after a change -------------------------------------------------------------------------
@@ -280,6 +281,18 @@ void TMemo::afterEdit(std::size_t oldLineCount)
         TMemoAccessible::textChanged(this, change.at, m_model.lastRemoved(),
                                      m_model.text().substr(change.at, change.inserted));
     m_model.setRecordRemoved(QAccessible::isActive());
+    // Every change of the model comes through here, so one revision on is the change described;
+    // none is an edit that changed nothing.
+    const std::uint64_t revision = m_model.revision();
+    if (revision == m_toldRevision)
+        m_lastEdit = vondrel::TextEdit{};
+    else if (revision == m_toldRevision + 1)
+        m_lastEdit = vondrel::TextEdit{change.at, change.removed, change.inserted,
+                                       static_cast<std::ptrdiff_t>(newLineCount) -
+                                           static_cast<std::ptrdiff_t>(oldLineCount)};
+    else
+        m_lastEdit.reset();
+    m_toldRevision = revision;
     emit changed();
 }
 

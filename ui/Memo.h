@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     void setResultListLimit(std::size_t bytes) { m_resultListLimit = bytes; }
     /// The box as a result list, for writers that need no more of it; it goes with the box.
     ResultList* resultList() const { return m_resultList.get(); }
+    /// What the last change of the text did, as changed() tells it.
+    const std::optional<vondrel::TextEdit>& lastEdit() const { return m_lastEdit; }
 
     void selectAll();
     /// Selects the logical line (0-based) without its line end and scrolls it into view.
@@ -152,6 +155,8 @@ private:
     void selectByUnit(std::size_t position);
 
     vondrel::TextModel m_model;
+    std::optional<vondrel::TextEdit> m_lastEdit;
+    std::uint64_t m_toldRevision = 0; ///< the model's revision when changed() was last emitted
     std::size_t m_resultListLimit = vondrel::kResultListLimit;
     std::unique_ptr<ResultList> m_resultList;
 

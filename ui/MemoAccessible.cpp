@@ -139,7 +139,7 @@ QString TMemoAccessible::piece(int offset, QAccessible::TextBoundaryType boundar
 {
     if (offset == -2)
         offset = cursorPosition();
-    return accessiblePiece(memo()->utf8View(), offset, boundaryType, side, startOffset, endOffset);
+    return accessiblePiece(memo()->model(), offset, boundaryType, side, startOffset, endOffset);
 }
 
 QString TMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,

@@ -9,9 +9,12 @@
 // QObject itself (it is a widget already, and its text() is the box's QString), so it owns one
 // that speaks for it: TMemo::resultList().
 
+#include "preview/PlacementUpdate.h"
+
 #include <QObject>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +31,9 @@ public:
     virtual void appendLines(std::string lines) = 0;
     /// Selects the line (0-based) and brings it into view.
     virtual void selectLine(std::size_t line) = 0;
+    /// What the change last told did to the text, for a reader that follows the text rather than
+    /// read it again; nullopt from a list that cannot tell.
+    virtual std::optional<vondrel::TextEdit> lastEdit() const { return std::nullopt; }
 
 signals:
     /// After every change of the text, whoever made it.

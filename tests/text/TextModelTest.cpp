@@ -1,7 +1,10 @@
 #include "text/TextModel.h"
 
+#include "core/Utf8.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -441,6 +444,142 @@ TEST(TextModel, SetTextForgetsTheHistory)
     model.setText("Memo2\r\n");
     EXPECT_FALSE(model.canUndo());
     EXPECT_EQ(model.lineCount(), 2u);
+}
+
+TEST(TextModel, RevisionCountsOnlyWhatChangesTheText)
+{
+    const struct {
+        const char* what;
+        std::function<void(TextModel&)> act;
+        bool changes;
+    } steps[] = {
+        {"Backspace in an empty text", [](TextModel& m) { m.deleteBackward(); }, false},
+        {"Undo with nothing done", [](TextModel& m) { m.undo(); }, false},
+        {"an empty append", [](TextModel& m) { m.append(std::string_view()); }, false},
+        {"Clear of an empty text", [](TextModel& m) { m.clear(); }, false},
+        {"typing", [](TextModel& m) { m.type("ab"); }, true},
+        {"an empty range given nothing",
+         [](TextModel& m) {
+             m.replace({1, 1}, {});
+         },
+         false},
+        {"append", [](TextModel& m) { m.append(std::string_view("x\r\n")); }, true},
+        {"Clear", [](TextModel& m) { m.clear(); }, true},
+        {"Undo", [](TextModel& m) { m.undo(); }, true},
+        {"Redo", [](TextModel& m) { m.redo(); }, true},
+        {"Redo with nothing undone", [](TextModel& m) { m.redo(); }, false},
+        {"setText", [](TextModel& m) { m.setText("new"); }, true},
+    };
+    TextModel model;
+    for (const auto& step : steps) {
+        const std::uint64_t before = model.revision();
+        step.act(model);
+        EXPECT_EQ(model.revision() != before, step.changes) << step.what;
+    }
+}
+
+/// The model's UTF-16 offsets from its line index against a walk through the whole text, at every
+/// byte and for every count of units up to past the end.
+void expectUtf16AsScanned(const TextModel& model)
+{
+    const std::string_view text = model.text();
+    for (std::size_t at = 0; at <= text.size() + 1; ++at)
+        ASSERT_EQ(model.utf16Offset(at), utf16Length(text.substr(0, at))) << "byte " << at;
+    for (std::size_t units = 0; units <= utf16Length(text) + 2; ++units)
+        ASSERT_EQ(model.positionOfUtf16(units), bytesOfUtf16(text, units)) << "units " << units;
+}
+
+/// Lines as a Make writes them, with names in other scripts and bytes that are no UTF-8 here and
+/// there, stray continuation bytes among them.
+std::string manyLines(int count)
+{
+    static const char* const names[] = {"pine",
+                                        "Kiefer" E_ACUTE,
+                                        "tree " CLEF,
+                                        "\xFF\xFE bad",
+                                        "\x80\xBF"
+                                        "stray",
+                                        "cut \xE2\x82",
+                                        "\xF5 lead"};
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += "obj 3 " + std::to_string(i) + ".5 -6.78 0.01 0.00 0.0 0.0 0.0 " + names[i % 7] +
+                 "\r\n";
+    return lines;
+}
+
+TEST(TextModel, Utf16OffsetsFollowEveryKindOfEdit)
+{
+    const std::string texts[] = {
+        "",
+        "obj 3 1.5 2 0.01 0 0 0 0 pine\r\n",
+        E_ACUTE EURO CLEF "\r\nx" CLEF,
+        "\x80\x80"
+        "a\r\nb", // stray continuation bytes at the start
+        "a\r\n\x80\xBF"
+        "b\r\n\x80",                      // and after line feeds
+        "\xF5\r\n\xFF\xFE z\r\n\xF0\x9D", // lead bytes that are no UTF-8, a cut-off character
+        "\r\n\r\n\r\n",
+        E_ACUTE "\xF8 cancel out\r\nx", // as many units as bytes before the second line
+        manyLines(120),
+    };
+    const std::string insertion = "\xC3\xBC\r\n\x80x" CLEF "\r\n\r\n";
+    // Each edit, then each undo and redo, is checked against the scan.
+    const std::function<void(TextModel&)> edits[] = {
+        [](TextModel& m) {
+            m.replace({0, 0}, "ascii\r\nlines\r\n");
+        },
+        [](TextModel& m) {
+            m.replace({1, 1}, E_ACUTE);
+        }, // fewer units than bytes from here on
+        [&](TextModel& m) {
+            m.replace({m.size() / 2, m.size() / 2}, insertion);
+        },
+        [](TextModel& m) {
+            m.replace({m.size() / 3, 2 * m.size() / 3}, {});
+        },
+        [](TextModel& m) {
+            m.replace({1, m.size() / 2}, "\n\xF0\x9F\x8C\xB2\r");
+        },
+        [](TextModel& m) {
+            m.append(std::string_view("obj 3 1 2 0.01 0 0 0 0 Kiefer\xC3\xB6\r\n\xE2\x82\r\n"));
+        },
+        [](TextModel& m) {
+            m.setCursor(m.size() / 2);
+            m.type(CLEF);
+            m.type("\r\n");
+            m.deleteBackward();
+            m.deleteForward(true);
+        },
+        [](TextModel& m) { m.append(std::string_view("no line break at the end")); },
+        [](TextModel& m) { m.append(manyLines(9)); }, // a line break goes first
+        [](TextModel& m) { m.clear(); },
+        [](TextModel& m) { m.append(manyLines(9)); }, // the buffer taken as it is
+        [](TextModel& m) {
+            m.selectAll();
+            m.replaceSelection(E_ACUTE "\r\n");
+        },
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text.substr(0, 40)));
+        TextModel model;
+        model.setText(text);
+        ASSERT_NO_FATAL_FAILURE(expectUtf16AsScanned(model));
+        for (std::size_t edit = 0; edit < std::size(edits); ++edit) {
+            SCOPED_TRACE(testing::Message() << "edit " << edit);
+            edits[edit](model);
+            ASSERT_NO_FATAL_FAILURE(expectUtf16AsScanned(model));
+        }
+        while (model.canUndo()) {
+            model.undo();
+            ASSERT_NO_FATAL_FAILURE(expectUtf16AsScanned(model));
+        }
+        EXPECT_EQ(model.text(), text);
+        while (model.canRedo()) {
+            model.redo();
+            ASSERT_NO_FATAL_FAILURE(expectUtf16AsScanned(model));
+        }
+    }
 }
 
 } // namespace

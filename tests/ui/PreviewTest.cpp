@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,6 +111,17 @@ private:
         QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
+    }
+
+    /// The object a click picks at every pixel of the plot.
+    static std::vector<std::optional<std::size_t>> pickEverywhere(const PreviewCanvas* canvas)
+    {
+        std::vector<std::optional<std::size_t>> picked;
+        const QRect plot = canvas->plotRect();
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                picked.push_back(canvas->objectAt(QPointF(x + 0.5, y + 0.5)));
+        return picked;
     }
 
     /// Waits until the canvas has read the text and drawn it.
@@ -264,6 +277,80 @@ private slots:
         QCOMPARE(canvas->scan().otherLines, std::size_t{1});
         QCOMPARE(preview->statusText(),
                  QString("2 objects, 1 other line; X from 0 to 20, Y from 0 to 10"));
+    }
+
+    // An edit of the result box is followed where it is: the lines it touched are read again,
+    // and the points drawn again only where they were and are. What shows, and which object a
+    // pixel picks, must be what reading and drawing everything gives.
+    void followsEditsWhereTheyAre()
+    {
+        // Objects close enough for their dots and marks to overlap, between two corners that
+        // hold the extent, so that the view stays as it is.
+        QString text = "obj 3 0.00 0.00 0.01 0.00 0.0 0.0 0.0 corner\r\n"
+                       "obj 3 30.00 20.00 0.01 0.00 0.0 0.0 0.0 corner\r\n";
+        static const char* const names[] = {"pine", "oak", "birch", "elm", "ash"};
+        for (int i = 0; i < 400; ++i)
+            text += i % 29 == 28 ? QString("a note\r\n")
+                                 : QString("obj 3 %1 %2 0.01 %3.00 0.0 0.0 0.0 %4\r\n")
+                                       .arg(5 + (i * 7) % 50 * 0.4, 0, 'f', 2)
+                                       .arg(5 + (i * 13) % 30 * 0.4, 0, 'f', 2)
+                                       .arg(i * 37 % 360)
+                                       .arg(names[i % 5]);
+        form->Memo1->setText(text);
+        PreviewWindow* preview = openPreview();
+        QVERIFY(preview);
+        PreviewCanvas* canvas = preview->canvas();
+        settle(preview);
+        TMemo* memo = form->Memo1;
+        memo->setFocus();
+        const vondrel::TextModel& model = memo->model();
+        const struct {
+            const char* what;
+            std::function<void()> edit;
+        } edits[] = {
+            {"a digit typed into an X",
+             [&] {
+                 memo->setCursorPosition(model.lineStart(150) + model.lineText(150).find('.') + 1);
+                 QTest::keyClick(memo, Qt::Key_9);
+             }},
+            {"Return inside an object's line",
+             [&] {
+                 memo->setCursorPosition(model.lineStart(200) + 10);
+                 QTest::keyClick(memo, Qt::Key_Return);
+             }},
+            {"the lines joined again", [&] { QTest::keyClick(memo, Qt::Key_Backspace); }},
+            {"a line typed over, with a new name",
+             [&] {
+                 memo->selectLine(120);
+                 QTest::keyClicks(memo, "obj 3 14 9 0.01 45 0 0 0 yew");
+             }},
+            {"a line taken out",
+             [&] {
+                 memo->selectLine(90);
+                 QTest::keyClick(memo, Qt::Key_Delete);
+                 QTest::keyClick(memo, Qt::Key_Delete); // and its line break
+             }},
+            {"lines pasted",
+             [&] {
+                 QGuiApplication::clipboard()->setText("obj 3 12 12 0.01 10 0 0 0 ash\r\n"
+                                                       "obj 3 13 12 0.01 200 0 0 0 fir\r\n");
+                 memo->setCursorPosition(model.lineStart(300));
+                 memo->paste();
+             }},
+            {"the paste undone", [&] { QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier); }},
+        };
+        for (const auto& [what, edit] : edits) {
+            const std::size_t patched = canvas->readings().patched;
+            edit();
+            settle(preview);
+            QVERIFY2(canvas->readings().patched == patched + 1, what);
+            const QImage followed = canvas->grab().toImage();
+            const std::vector<std::optional<std::size_t>> picked = pickEverywhere(canvas);
+            canvas->refresh();
+            canvas->repaint();
+            QVERIFY2(canvas->grab().toImage() == followed, what);
+            QVERIFY2(pickEverywhere(canvas) == picked, what);
+        }
     }
 
     void clickSelectsTheLineAndHoverDescribesIt()

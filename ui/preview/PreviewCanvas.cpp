@@ -174,15 +174,14 @@ PreviewCanvas::~PreviewCanvas() = default;
 
 void PreviewCanvas::refresh()
 {
+    m_unread = {};
+    m_unreadKnown = true;
+    ++m_readings.whole;
     // The old picture goes first, so that two million-point scans never stand side by side.
     m_scan = {};
     if (m_source)
         m_scan = vondrel::scanPlacements(m_source->text());
-    m_colours.clear();
-    for (const std::string& name : m_scan.names) {
-        const vondrel::Rgb colour = vondrel::nameColour(name);
-        m_colours.push_back(qRgb(colour.red, colour.green, colour.blue));
-    }
+    takeColours();
     if (!m_userMoved) {
         updateMapping();
         viewChanged();
@@ -190,6 +189,59 @@ void PreviewCanvas::refresh()
     m_pointsStale = true;
     update();
     emit refreshed();
+}
+
+void PreviewCanvas::noteChange(std::optional<vondrel::TextEdit> edit)
+{
+    if (!edit)
+        m_unreadKnown = false;
+    else if (m_unreadKnown)
+        m_unread = vondrel::joinEdits(m_unread, *edit);
+}
+
+void PreviewCanvas::readChanges()
+{
+    if (!m_unreadKnown || !m_source) {
+        refresh();
+        return;
+    }
+    const vondrel::TextEdit edit = m_unread;
+    m_unread = {};
+    if (!edit.changesNothing()) {
+        const qreal ratio = devicePixelRatioF();
+        const int radiusBefore = dotRadius(m_scan.objects.size(), ratio);
+        const vondrel::ScanUpdate change =
+            vondrel::updatePlacements(m_scan, m_source->text(), edit);
+        takeColours();
+        m_readings.whole += change.whole;
+        bool drawAll = change.whole || radiusBefore != dotRadius(m_scan.objects.size(), ratio);
+        if (!m_userMoved) {
+            const vondrel::ViewMapping before = m_mapping;
+            updateMapping();
+            if (m_mapping.scale() != before.scale() || m_mapping.width() != before.width() ||
+                m_mapping.height() != before.height() ||
+                m_mapping.centre().x != before.centre().x ||
+                m_mapping.centre().y != before.centre().y) {
+                viewChanged();
+                drawAll = true;
+            }
+        }
+        if (drawAll)
+            m_pointsStale = true;
+        else
+            patchPoints(change);
+    }
+    update();
+    emit refreshed();
+}
+
+void PreviewCanvas::takeColours()
+{
+    m_colours.clear();
+    for (const std::string& name : m_scan.names) {
+        const vondrel::Rgb colour = vondrel::nameColour(name);
+        m_colours.push_back(qRgb(colour.red, colour.green, colour.blue));
+    }
 }
 
 void PreviewCanvas::fitView()
@@ -324,50 +376,126 @@ std::size_t PreviewCanvas::memoryBytes() const
 
 namespace {
 
+/// Where drawObjects puts the objects of a list in an image of the plot at device pixels. The
+/// mapping is written out so that the loop is a few operations a point; the point's offset from
+/// the centre is taken first, which keeps far coordinates exact at high zoom.
+class DotPlacer {
+public:
+    DotPlacer(const vondrel::ViewMapping& mapping, qreal ratio, std::size_t objects, int width,
+              int height)
+        : m_width(width), m_height(height), m_scale(mapping.scale() * ratio),
+          m_halfWidth(mapping.width() * ratio / 2), m_halfHeight(mapping.height() * ratio / 2),
+          m_centre(mapping.centre()), m_radius(dotRadius(objects, ratio)),
+          // Past the dot by as much again as its width; with single-pixel dots there is no room
+          // for one.
+          m_markSteps(m_radius == 0 ? 0 : 3 * m_radius + 1)
+    {
+    }
+
+    int radius() const { return m_radius; }
+    int markSteps() const { return m_markSteps; }
+
+    /// Where the object's dot falls, before rounding down to its pixel; false for a dot wholly
+    /// off the image, which is not drawn at all.
+    bool locate(const vondrel::PlacedObject& object, double& sx, double& sy) const
+    {
+        sx = m_halfWidth + (object.x - m_centre.x) * m_scale;
+        sy = m_halfHeight - (object.y - m_centre.y) * m_scale;
+        return sx > -m_radius - 1 && sx < m_width + m_radius && sy > -m_radius - 1 &&
+               sy < m_height + m_radius;
+    }
+    /// The pixel of the object's dot, as locate() tells whether there is one.
+    bool place(const vondrel::PlacedObject& object, int& px, int& py) const
+    {
+        double sx = 0, sy = 0;
+        if (!locate(object, sx, sy))
+            return false;
+        px = static_cast<int>(std::floor(sx));
+        py = static_cast<int>(std::floor(sy));
+        return true;
+    }
+    /// Every pixel that the dot and the mark of an object at a pixel may write.
+    QRect reach(int px, int py) const
+    {
+        const int spread = std::max(m_radius, m_markSteps);
+        return QRect(QPoint(px - spread, py - spread), QPoint(px + spread, py + spread));
+    }
+
+private:
+    int m_width;
+    int m_height;
+    double m_scale;
+    double m_halfWidth;
+    double m_halfHeight;
+    vondrel::WorldPoint m_centre;
+    int m_radius;
+    int m_markSteps;
+};
+
+/// What drawObjects draws besides the whole list into an emptied image.
+struct DrawSpan {
+    std::size_t from = 0;
+    std::size_t to = std::numeric_limits<std::size_t>::max();
+    QRect clip; ///< only pixels within it are written; all for a null rectangle
+    /// A pixel that shows a later object is left to it, as if the objects were drawn with all the
+    /// others in their order.
+    bool under = false;
+};
+
 /// Draws each object as a square dot with a short mark toward its angle into an image of the plot
 /// at device pixels, and where a pick map is given, notes in it which object each pixel shows.
-/// The mapping is written out so that the loop is a few operations a point; the point's offset
-/// from the centre is taken first, which keeps far coordinates exact at high zoom.
+/// Some of the list may be drawn, within a region of the image, over what the others left there.
 void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
                  const std::vector<vondrel::PlacedObject>& objects,
-                 const std::vector<QRgb>& colours, const vondrel::ViewMapping& mapping, qreal ratio)
+                 const std::vector<QRgb>& colours, const vondrel::ViewMapping& mapping, qreal ratio,
+                 const DrawSpan& span = {})
 {
     const int width = image.width();
     const int height = image.height();
-    const double scale = mapping.scale() * ratio;
-    const double halfWidth = mapping.width() * ratio / 2;
-    const double halfHeight = mapping.height() * ratio / 2;
-    const vondrel::WorldPoint centre = mapping.centre();
-    const int radius = dotRadius(objects.size(), ratio);
-    // Past the dot by as much again as its width; with single-pixel dots there is no room for one.
-    const int markSteps = radius == 0 ? 0 : 3 * radius + 1;
+    const QRect clip = span.clip.isNull() ? image.rect() : span.clip & image.rect();
+    if (clip.isEmpty())
+        return;
+    const bool under = span.under && pick;
+    const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
+    const DotPlacer placer(mapping, ratio, objects.size(), width, height);
+    const int radius = placer.radius();
+    const int markSteps = placer.markSteps();
     const double markLength = markSteps;
+    const int spread = std::max(radius, markSteps);
     auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
     const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
     const auto put = [&](int x, int y, QRgb colour, std::uint32_t index) {
+        if (pick) {
+            std::uint32_t& shown = (*pick)[at(x, y, width)];
+            if (under && shown != kNoObject && shown > index)
+                return;
+            shown = index;
+        }
         pixels[at(x, y, stride)] = colour;
-        if (pick)
-            (*pick)[at(x, y, width)] = index;
     };
     // The mark's pixels from the dot, worked out once for a run of objects that share an angle.
     double markAngle = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::pair<int, int>> markPixels(static_cast<std::size_t>(markSteps));
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const double sx = halfWidth + (objects[i].x - centre.x) * scale;
-        const double sy = halfHeight - (objects[i].y - centre.y) * scale;
-        if (!(sx > -radius - 1 && sx < width + radius && sy > -radius - 1 && sy < height + radius))
+    // A dot whose pixel lies this far from the clip writes nothing in it; told apart before it
+    // is rounded down, which costs more than the rest for a million objects mostly outside.
+    const double nearLeft = left - spread, nearRight = right + spread + 1;
+    const double nearTop = top - spread, nearBottom = bottom + spread + 1;
+    for (std::size_t i = span.from; i < std::min(span.to, objects.size()); ++i) {
+        double sx = 0, sy = 0;
+        if (!placer.locate(objects[i], sx, sy) || !(sx >= nearLeft && sx < nearRight) ||
+            !(sy >= nearTop && sy < nearBottom))
             continue;
         const int px = static_cast<int>(std::floor(sx));
         const int py = static_cast<int>(std::floor(sy));
         const QRgb colour = colours[objects[i].name];
         const auto index = static_cast<std::uint32_t>(i);
         if (radius == 0) {
-            if (px >= 0 && py >= 0 && px < width && py < height)
+            if (px >= left && py >= top && px <= right && py <= bottom)
                 put(px, py, colour, index);
             continue;
         }
-        for (int y = std::max(0, py - radius); y <= std::min(height - 1, py + radius); ++y)
-            for (int x = std::max(0, px - radius); x <= std::min(width - 1, px + radius); ++x)
+        for (int y = std::max(top, py - radius); y <= std::min(bottom, py + radius); ++y)
+            for (int x = std::max(left, px - radius); x <= std::min(right, px + radius); ++x)
                 put(x, y, colour, index);
         // A short mark from the dot toward the object's angle, so that turns along a path show.
         if (!(objects[i].angle == markAngle)) {
@@ -381,10 +509,17 @@ void drawObjects(QImage& image, std::vector<std::uint32_t>* pick,
         for (const auto& [dx, dy] : markPixels) {
             const int x = px + dx;
             const int y = py + dy;
-            if (x >= 0 && y >= 0 && x < width && y < height)
+            if (x >= left && y >= top && x <= right && y <= bottom)
                 put(x, y, colour, index);
         }
     }
+}
+
+/// The size of an image of the plot at device pixels.
+QSize layerSize(const QRect& plot, qreal ratio)
+{
+    return QSize(std::max(1, static_cast<int>(std::lround(plot.width() * ratio))),
+                 std::max(1, static_cast<int>(std::lround(plot.height() * ratio))));
 }
 
 /// An image of the plot's size at device pixels, emptied.
@@ -411,12 +546,69 @@ constexpr QRgb kBackgroundColour = qRgb(150, 150, 150);
 
 } // namespace
 
+void PreviewCanvas::patchPoints(const vondrel::ScanUpdate& change)
+{
+    // A layer that is to be drawn anyway, or at another size, is drawn whole when painted.
+    const qreal ratio = devicePixelRatioF();
+    if (m_pointsStale || m_points.isNull() || m_points.devicePixelRatio() != ratio ||
+        m_points.size() != layerSize(plotRect(), ratio)) {
+        m_pointsStale = true;
+        return;
+    }
+    ++m_readings.patched;
+    const int width = m_points.width();
+    const int height = m_points.height();
+    const DotPlacer placer(m_mapping, ratio, m_scan.objects.size(), width, height);
+    auto* const pixels = reinterpret_cast<QRgb*>(m_points.bits());
+    const auto stride = static_cast<std::size_t>(m_points.bytesPerLine() / 4);
+    // Every pixel shows the last object drawn there. Where that was a removed object, the pixel
+    // is emptied; the new objects are drawn under any later ones; and where a pixel stays empty,
+    // the objects before are drawn under them again, if any reaches there.
+    std::vector<std::size_t> emptied;
+    for (std::size_t k = 0; k < change.removed.size(); ++k) {
+        int px = 0, py = 0;
+        if (!placer.place(change.removed[k], px, py))
+            continue;
+        const QRect reach = placer.reach(px, py) & m_points.rect();
+        const auto index = static_cast<std::uint32_t>(change.first + k);
+        for (int y = reach.top(); y <= reach.bottom(); ++y)
+            for (int x = reach.left(); x <= reach.right(); ++x)
+                if (m_pick[at(x, y, width)] == index) {
+                    m_pick[at(x, y, width)] = kNoObject;
+                    pixels[at(x, y, stride)] = 0; // transparent
+                    emptied.push_back(at(x, y, width));
+                }
+    }
+    // The objects after those the edit replaced drew the same pixels under other numbers.
+    const std::size_t laterBefore = change.first + change.removed.size();
+    if (change.inserted != change.removed.size())
+        for (std::uint32_t& object : m_pick)
+            if (object != kNoObject && object >= laterBefore)
+                object = static_cast<std::uint32_t>(object - laterBefore + change.first +
+                                                    change.inserted);
+    DrawSpan inserted;
+    inserted.from = change.first;
+    inserted.to = change.first + change.inserted;
+    inserted.under = true;
+    drawObjects(m_points, &m_pick, m_scan.objects, m_colours, m_mapping, ratio, inserted);
+    QRect holes;
+    for (const std::size_t pixel : emptied)
+        if (m_pick[pixel] == kNoObject)
+            holes |= QRect(static_cast<int>(pixel % static_cast<std::size_t>(width)),
+                           static_cast<int>(pixel / static_cast<std::size_t>(width)), 1, 1);
+    if (holes.isEmpty())
+        return;
+    DrawSpan before;
+    before.to = change.first;
+    before.clip = holes;
+    before.under = true;
+    drawObjects(m_points, &m_pick, m_scan.objects, m_colours, m_mapping, ratio, before);
+}
+
 void PreviewCanvas::binLayers()
 {
     const qreal ratio = devicePixelRatioF();
-    const QRect plot = plotRect();
-    const QSize size(std::max(1, static_cast<int>(std::lround(plot.width() * ratio))),
-                     std::max(1, static_cast<int>(std::lround(plot.height() * ratio))));
+    const QSize size = layerSize(plotRect(), ratio);
     if (m_pointsStale || m_points.size() != size) {
         m_pointsStale = false;
         prepareLayer(m_points, size, ratio);

@@ -12,6 +12,7 @@
 
 #include "preview/Legend.h"
 #include "preview/PlacementReader.h"
+#include "preview/PlacementUpdate.h"
 #include "preview/ViewMapping.h"
 #include "shapes/ShapeEditor.h"
 #include "ui/ResultList.h"
@@ -39,6 +40,13 @@ public:
 
     /// Reads the result box's text again and redraws.
     void refresh();
+    /// Notes a change of the result box's text: the edit that made it, or nullopt for one not
+    /// told. Nothing is read until readChanges().
+    void noteChange(std::optional<vondrel::TextEdit> edit);
+    /// Reads what changed since the text was last read, and redraws: the lines the edits
+    /// touched, in the picture only where their objects were and are; or, when an edit was not
+    /// told or is large, the whole text as refresh() does.
+    void readChanges();
     /// Fits the view to everything drawn and follows changes again.
     void fitView();
     /// Zooms at the plot's centre and pans by pixels, as the keys do.
@@ -70,6 +78,13 @@ public:
 
     /// Bytes held for the picture: the objects, the image of the points and its pick map.
     std::size_t memoryBytes() const;
+    /// How the text was met since the canvas was made: read whole, or its edits followed and the
+    /// points drawn again only where they changed.
+    struct Readings {
+        std::size_t whole = 0;
+        std::size_t patched = 0;
+    };
+    const Readings& readings() const { return m_readings; }
 
     vondrel::Tool tool() const;
     void setTool(vondrel::Tool tool);
@@ -134,6 +149,9 @@ protected:
 private:
     void updateMapping();
     void viewChanged();
+    void takeColours();
+    /// Draws again only where the objects an update replaced were drawn or now are.
+    void patchPoints(const vondrel::ScanUpdate& change);
     void binLayers();
     void drawAxes(QPainter& painter, const QRect& plot);
     void drawLegend(QPainter& painter, const QRect& plot);
@@ -144,6 +162,11 @@ private:
     QPointer<ResultList> m_source;
     DrawnShape* m_shape;
     vondrel::PlacementScan m_scan;
+    /// The edits since the text was last read, joined; m_unreadKnown is false once an edit was
+    /// not told.
+    vondrel::TextEdit m_unread;
+    bool m_unreadKnown = true;
+    Readings m_readings;
     std::vector<QRgb> m_colours; ///< per name of the scan
     vondrel::PlacementScan m_background;
     std::shared_ptr<const GhostResult> m_ghost;

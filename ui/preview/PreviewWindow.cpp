@@ -161,7 +161,7 @@ PreviewWindow::PreviewWindow(ResultList* source, QWidget* parent)
 
     m_pending.setSingleShot(true);
     m_pending.setInterval(kCoalesceMs);
-    connect(&m_pending, &QTimer::timeout, m_canvas, &PreviewCanvas::refresh);
+    connect(&m_pending, &QTimer::timeout, m_canvas, &PreviewCanvas::readChanges);
     connect(m_canvas, &PreviewCanvas::refreshed, this, &PreviewWindow::showStatus);
     if (source)
         connect(source, &ResultList::changed, this, &PreviewWindow::textChanged);
@@ -931,6 +931,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
 
 void PreviewWindow::textChanged()
 {
+    m_canvas->noteChange(m_source ? m_source->lastEdit() : std::nullopt);
     // The first change of a burst starts the wait; later ones ride along, so the redraw comes
     // a fixed time after the first, however long the burst.
     if (isVisible() && !m_pending.isActive())
