@@ -27,25 +27,14 @@ int main(int argc, char* argv[])
     fields.displace = true;
     const std::vector<std::string> names(argv + 7, argv + argc);
 
-    std::string buffer;
-    constexpr std::size_t kFlushAt = 1 << 20;
-    buffer.reserve(kFlushAt + 4096);
-    const auto flush = [&buffer] {
-        std::fwrite(buffer.data(), 1, buffer.size(), stdout);
-        buffer.clear();
-    };
     vondrel::PlacementRandom random;
     try {
-        vondrel::generateRow(fields, names, random, ".", [&](std::string_view line) {
-            buffer.append(line);
-            if (buffer.size() >= kFlushAt)
-                flush();
-        });
+        vondrel::generateRowBlocks(
+            fields, names, random, ".", vondrel::LineEnd::crLf,
+            [](std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), stdout); });
     } catch (const vondrel::CommandError& error) {
-        flush();
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    flush();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -71,6 +71,18 @@ std::vector<std::string> writeLines(const LinesRequest& request, const PlaceLine
     return names;
 }
 
+std::vector<std::string> writeLineBlocks(const LinesRequest& request, const PlaceLineBlocks& place)
+{
+    std::vector<std::string> names =
+        namesFor({request.names, request.listPath, request.listName}, request.warn);
+    PlacementRandom random = randomFor(request.seed);
+    LineOutput output(request.outputPath, request.outputName, request.lineFeedOnly);
+    place(names, random, output.lineEnd(),
+          [&output](std::string_view lines) { output.addBlock(lines); });
+    output.close();
+    return names;
+}
+
 LineOutput::LineOutput(std::string path, std::string name, bool lineFeedOnly)
     : m_path(std::move(path)), m_name(std::move(name)), m_lineFeedOnly(lineFeedOnly)
 {
@@ -86,6 +98,15 @@ void LineOutput::add(std::string_view line)
         if (m_lineFeedOnly)
             room[line.size() - 1] = '\n';
         m_file->commit(room + line.size());
+    });
+}
+
+void LineOutput::addBlock(std::string_view lines)
+{
+    cli::about(outputName(), [&] {
+        char* room = file().room(lines.size());
+        std::memcpy(room, lines.data(), lines.size());
+        m_file->commit(room + lines.size());
     });
 }
 

@@ -43,6 +43,10 @@ public:
 
     /// A line followed by CR LF, as the generators hand it over.
     void add(std::string_view line);
+    /// How the lines handed over whole by addBlock must end.
+    LineEnd lineEnd() const { return m_lineFeedOnly ? LineEnd::lf : LineEnd::crLf; }
+    /// Whole lines, each ended as lineEnd says, written as they are.
+    void addBlock(std::string_view lines);
     void close();
 
 private:
@@ -81,5 +85,10 @@ PlacementRandom randomFor(std::optional<std::uint32_t> seed);
 using PlaceLines =
     std::function<void(std::span<const std::string> names, PlacementRandom&, const LineSink&)>;
 std::vector<std::string> writeLines(const LinesRequest& request, const PlaceLines& place);
+
+/// writeLines for a maker that hands its lines over in blocks, each line ended as lineEnd says.
+using PlaceLineBlocks = std::function<void(std::span<const std::string> names, PlacementRandom&,
+                                           LineEnd lineEnd, const BlockSink&)>;
+std::vector<std::string> writeLineBlocks(const LinesRequest& request, const PlaceLineBlocks& place);
 
 } // namespace vondrel

@@ -49,10 +49,11 @@ std::string optionOf(const RowRequest& request, const ConversionError& error)
 void writeRow(const RowRequest& request)
 {
     // The row writes what "Make" would, an empty name included, without a word about it.
-    writeLines(request.lines, [&](std::span<const std::string> names, PlacementRandom& random,
-                                  const LineSink& sink) {
+    writeLineBlocks(request.lines, [&](std::span<const std::string> names, PlacementRandom& random,
+                                       LineEnd lineEnd, const BlockSink& sink) {
         try {
-            generateRow(request.fields, names, random, request.lines.decimalSeparator, sink);
+            generateRowBlocks(request.fields, names, random, request.lines.decimalSeparator,
+                              lineEnd, sink);
         } catch (const ConversionError& error) {
             const std::string option = optionOf(request, error);
             if (option.empty())

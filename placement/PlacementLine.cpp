@@ -17,8 +17,9 @@ constexpr std::size_t kAfterYRoom = 64;
 static_assert(kAfterYRoom >= kBeforeAngle.size() + kMaxCoordinateLength + kAfterAngle.size());
 } // namespace
 
-PlacementLineWriter::PlacementLineWriter(double angle, std::string_view decimalSeparator)
-    : m_separator(decimalSeparator)
+PlacementLineWriter::PlacementLineWriter(double angle, std::string_view decimalSeparator,
+                                         LineEnd lineEnd)
+    : m_separator(decimalSeparator), m_carriageReturn(lineEnd == LineEnd::crLf ? 1 : 0)
 {
     setAngle(angle);
 }
@@ -32,14 +33,14 @@ void PlacementLineWriter::setAngle(double angle)
     m_afterY.resize(kAfterYRoom, ' ');
 }
 
-std::string_view PlacementLineWriter::line(double x, double y, std::string_view name)
+std::size_t PlacementLineWriter::room(std::size_t nameLength)
 {
-    const std::size_t longest =
-        kHead.size() + 2 * kMaxCoordinateLength + 1 + kAfterYRoom + name.size() + kLineEnd.size();
-    if (m_buffer.size() < longest)
-        m_buffer.resize(longest);
-    char* const begin = m_buffer.data();
-    char* out = begin;
+    return kHead.size() + 2 * kMaxCoordinateLength + kBetweenXAndY.size() + kAfterYRoom +
+           nameLength + kLineEnd.size();
+}
+
+char* PlacementLineWriter::write(char* out, double x, double y, std::string_view name) const
+{
     std::memcpy(out, kHead.data(), kHead.size());
     out = writeCoordinate(out + kHead.size(), x, m_separator);
     static_assert(kBetweenXAndY.size() == 1);
@@ -51,9 +52,20 @@ std::string_view PlacementLineWriter::line(double x, double y, std::string_view 
         std::memcpy(out, name.data(), name.size());
         out += name.size();
     }
-    std::memcpy(out, kLineEnd.data(), kLineEnd.size());
-    out += kLineEnd.size();
-    return {begin, static_cast<std::size_t>(out - begin)};
+    // Without a branch: the carriage return is written either way and kept or overwritten.
+    *out = kLineEnd[0];
+    out += m_carriageReturn;
+    *out++ = kLineEnd[1];
+    return out;
+}
+
+std::string_view PlacementLineWriter::line(double x, double y, std::string_view name)
+{
+    const std::size_t longest = room(name.size());
+    if (m_buffer.size() < longest)
+        m_buffer.resize(longest);
+    char* const begin = m_buffer.data();
+    return {begin, static_cast<std::size_t>(write(begin, x, y, name) - begin)};
 }
 
 std::string_view PlacementLineWriter::line(double x, double y, double angle, std::string_view name)
@@ -78,7 +90,7 @@ std::string_view PlacementLineWriter::line(double x, double y, double angle, std
     put(kAfterAngle);
     if (!name.empty())
         put(name);
-    put(kLineEnd);
+    put(kLineEnd.substr(1 - m_carriageReturn));
     return {begin, static_cast<std::size_t>(out - begin)};
 }
 

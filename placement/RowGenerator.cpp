@@ -114,4 +114,43 @@ void generateRow(const RowFields& fields, std::span<const std::string> names,
     placeRow(plan, names, random, decimalSeparator, sink);
 }
 
+void placeRowBlocks(const RowPlan& plan, std::span<const std::string> names,
+                    PlacementRandom& random, std::string_view decimalSeparator, LineEnd lineEnd,
+                    const BlockSink& sink, std::size_t objectsPerBlock)
+{
+    NameDraw nameDraw(names);
+    const long double width = plan.width;
+    double pos = plan.from;
+    double side = plan.sideFrom;
+    // placeRow's loop with the line put off: the same draws and the same steps that may raise,
+    // in the same order.
+    const auto fill = [&](ObjectBlock& block) {
+        while (pos <= plan.to) {
+            if (block.full())
+                return true;
+            const std::string_view name = nameDraw.next(random);
+            double x = pos;
+            double y = side;
+            if (plan.displace) {
+                x = displaced(pos, width, random);
+                y = displaced(side, width, random);
+            }
+            side = storeDouble(static_cast<long double>(side) + plan.sideStep);
+            block.add(x, y, name);
+            pos = storeDouble(static_cast<long double>(pos) + plan.interval);
+        }
+        return false;
+    };
+    formatInBlocks(fill, {plan.angle, decimalSeparator, lineEnd}, sink, objectsPerBlock);
+}
+
+void generateRowBlocks(const RowFields& fields, std::span<const std::string> names,
+                       PlacementRandom& random, std::string_view decimalSeparator, LineEnd lineEnd,
+                       const BlockSink& sink)
+{
+    const RowPlan plan = planRow(fields, decimalSeparator);
+    random.reseed();
+    placeRowBlocks(plan, names, random, decimalSeparator, lineEnd, sink);
+}
+
 } // namespace vondrel

@@ -14,8 +14,14 @@
 // line, for a row that could not end or is too long (see rowLimitMessage below). From above To
 // makes no line and no error. Lines are handed to the sink as they are made, so those made
 // before an error (an overflow in the loop) have already been delivered.
+//
+// The block forms (placeRowBlocks, generateRowBlocks) make the same bytes and raise the same
+// errors, in the same order, and leave the generator at the same seed; they hand the lines over a
+// block at a time, worked on two threads (see LineBlocks.h), and those made before an error are
+// handed over before it leaves.
 
 #include "core/Errors.h"
+#include "placement/LineBlocks.h"
 #include "placement/Lines.h"
 #include "placement/PlacementRandom.h"
 
@@ -77,5 +83,15 @@ void placeRow(const RowPlan& plan, std::span<const std::string> names, Placement
 /// sound, and places it.
 void generateRow(const RowFields& fields, std::span<const std::string> names,
                  PlacementRandom& random, std::string_view decimalSeparator, const LineSink& sink);
+
+/// placeRow's lines in blocks, each line ended as lineEnd says.
+void placeRowBlocks(const RowPlan& plan, std::span<const std::string> names,
+                    PlacementRandom& random, std::string_view decimalSeparator, LineEnd lineEnd,
+                    const BlockSink& sink, std::size_t objectsPerBlock = kObjectsPerBlock);
+
+/// generateRow's lines in blocks, each line ended as lineEnd says.
+void generateRowBlocks(const RowFields& fields, std::span<const std::string> names,
+                       PlacementRandom& random, std::string_view decimalSeparator, LineEnd lineEnd,
+                       const BlockSink& sink);
 
 } // namespace vondrel
