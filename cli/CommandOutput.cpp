@@ -103,11 +103,7 @@ void LineOutput::add(std::string_view line)
 
 void LineOutput::addBlock(std::string_view lines)
 {
-    cli::about(outputName(), [&] {
-        char* room = file().room(lines.size());
-        std::memcpy(room, lines.data(), lines.size());
-        m_file->commit(room + lines.size());
-    });
+    cli::about(outputName(), [&] { file().write(lines.data(), lines.size()); });
 }
 
 void LineOutput::close()

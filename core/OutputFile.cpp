@@ -1,5 +1,6 @@
 #include "core/OutputFile.h"
 
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -7,6 +8,9 @@ namespace vondrel {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+/// From this many bytes on, a write goes to the file at once: a copy would cost more than the
+/// system's call, which it would not spare.
+constexpr std::size_t kDirectWrite = kBufferSize / 4;
 
 /// Writes all n bytes; the error met, if any, to be raised on the thread that gave the bytes.
 std::optional<InOutError> writeAll(File& file, const char* bytes, std::size_t n)
@@ -54,6 +58,27 @@ void OutputFile::makeRoom(std::size_t n)
     handOver();
     if (m_filling.size() < n)
         m_filling.resize(n);
+}
+
+void OutputFile::write(const char* bytes, std::size_t n)
+{
+    if (n < kDirectWrite) {
+        char* at = room(n);
+        std::memcpy(at, bytes, n);
+        commit(at + n);
+        return;
+    }
+    handOver();
+    std::unique_lock lock(m_mutex);
+    waitForWriter(lock);
+    // The writer waits for the next hand-over and leaves the file alone until then.
+    lock.unlock();
+    std::optional<InOutError> error = writeAll(m_file, bytes, n);
+    if (error) {
+        lock.lock();
+        m_error = error;
+        throw *error;
+    }
 }
 
 void OutputFile::handOver()

@@ -4,8 +4,9 @@
 // system's work of storing it overlap. Memory stays at two buffers whatever the file's size.
 //
 // Errors raise InOutError with the message for the system's error (see inOutMessage): opening at
-// once, writing at the next hand-over or at close. The file is closed on every path; when the
-// object goes away without close (an error on its way), what was committed is still written.
+// once, writing at the next hand-over (a write from where the bytes lie: at once) or at close. The
+// file is closed on every path; when the object goes away without close (an error on its way), what
+// was committed is still written.
 
 #include "core/Errors.h"
 #include "core/FileSystem.h"
@@ -39,6 +40,10 @@ public:
     }
     /// Everything up to end, which lies within the last room given, counts.
     void commit(const char* end) { m_used = static_cast<std::size_t>(end - m_filling.data()); }
+    /// Bytes that count after everything committed before. Many at once are written from where
+    /// they lie, once the writer has written what came before them, rather than copied into the
+    /// buffer: a caller that builds its text in large blocks of its own spares that copy.
+    void write(const char* bytes, std::size_t n);
 
     /// Writes the rest and closes the file; closed also when it raises the first error met.
     void close();

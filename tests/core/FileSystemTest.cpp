@@ -183,6 +183,38 @@ TEST_F(FileSystemTest, AFullDiskFailsWritesWithTheSystemsMessage)
     EXPECT_EQ(read(path), "x");
 }
 
+TEST_F(FileSystemTest, AnOutputFileKeepsTheOrderOfBytesCopiedAndWrittenAtOnce)
+{
+    // Small pieces go through the buffer, large ones straight to the file after what came before.
+    const std::string pieces[] = {"a", std::string(300'000, 'b'),   "c",
+                                  "d", std::string(3'000'000, 'e'), "f"};
+    std::string expected;
+    {
+        OutputFile output(pathOf("mixed.txt"));
+        for (const std::string& piece : pieces) {
+            if (piece.size() == 1) {
+                char* room = output.room(1);
+                room[0] = piece[0];
+                output.commit(room + 1);
+            } else {
+                output.write(piece.data(), piece.size());
+            }
+            expected += piece;
+        }
+        output.write("gh", 2);
+        expected += "gh";
+        output.close();
+    }
+    EXPECT_TRUE(read(pathOf("mixed.txt")) == expected);
+
+    const FullDisk full;
+    OutputFile output(pathOf("full.txt"));
+    const std::string large(1'000'000, 'x');
+    EXPECT_THROW_MSG(output.write(large.data(), large.size()), InOutError, "I/O error 28");
+    EXPECT_TRUE(output.failed());
+    EXPECT_THROW_MSG(output.close(), InOutError, "I/O error 28");
+}
+
 TEST_F(FileSystemTest, ANewFileReplacesTheOldOnlyWhenWrittenWhole)
 {
     // The way to rewrite a file so that it is never seen torn: a new file beside it, written and
