@@ -123,23 +123,43 @@ void placeRowBlocks(const RowPlan& plan, std::span<const std::string> names,
     double pos = plan.from;
     double side = plan.sideFrom;
     // placeRow's loop with the line put off: the same draws and the same steps that may raise,
-    // in the same order.
+    // in the same order. Its state is copied in and out for each block: in locals the compiler
+    // keeps it in registers, where an object's store might otherwise overwrite it for all it
+    // knows, and every draw would wait on a store and a load of the seed.
     const auto fill = [&](ObjectBlock& block) {
-        while (pos <= plan.to) {
-            if (block.full())
-                return true;
-            const std::string_view name = nameDraw.next(random);
-            double x = pos;
-            double y = side;
-            if (plan.displace) {
-                x = displaced(pos, width, random);
-                y = displaced(side, width, random);
+        PlacementRandom draws = random;
+        NameDraw blockNames = nameDraw;
+        double at = pos;
+        double atSide = side;
+        bool more = true;
+        try {
+            for (;;) {
+                if (!(at <= plan.to)) {
+                    more = false;
+                    break;
+                }
+                if (block.full())
+                    break;
+                const std::string_view name = blockNames.next(draws);
+                double x = at;
+                double y = atSide;
+                if (plan.displace) {
+                    x = displaced(at, width, draws);
+                    y = displaced(atSide, width, draws);
+                }
+                atSide = storeDouble(static_cast<long double>(atSide) + plan.sideStep);
+                block.add(x, y, name);
+                at = storeDouble(static_cast<long double>(at) + plan.interval);
             }
-            side = storeDouble(static_cast<long double>(side) + plan.sideStep);
-            block.add(x, y, name);
-            pos = storeDouble(static_cast<long double>(pos) + plan.interval);
+        } catch (...) {
+            random.setSeed(draws.seed());
+            throw;
         }
-        return false;
+        random.setSeed(draws.seed());
+        nameDraw = blockNames;
+        pos = at;
+        side = atSide;
+        return more;
     };
     formatInBlocks(fill, {plan.angle, decimalSeparator, lineEnd}, sink, objectsPerBlock);
 }
