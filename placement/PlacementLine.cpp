@@ -33,11 +33,9 @@ void PlacementLineWriter::setAngle(double angle)
     m_afterY.resize(kAfterYRoom, ' ');
 }
 
-std::size_t PlacementLineWriter::room(std::size_t nameLength)
-{
-    return kHead.size() + 2 * kMaxCoordinateLength + kBetweenXAndY.size() + kAfterYRoom +
-           nameLength + kLineEnd.size();
-}
+static_assert(PlacementLineWriter::room(0) == kHead.size() + 2 * kMaxCoordinateLength +
+                                                  kBetweenXAndY.size() + kAfterYRoom +
+                                                  kLineEnd.size());
 
 char* PlacementLineWriter::write(char* out, double x, double y, std::string_view name) const
 {

@@ -30,12 +30,18 @@ public:
     std::string_view line(double x, double y, double angle, std::string_view name);
 
     /// The most bytes write puts down for a name of this length.
-    static std::size_t room(std::size_t nameLength);
+    static constexpr std::size_t room(std::size_t nameLength)
+    {
+        return kRoomBesideName + nameLength;
+    }
     /// Writes the line for one object with its line end at out, which has room(name.size())
     /// bytes, and returns its end: line without the copy, for callers that gather many lines.
     char* write(char* out, double x, double y, std::string_view name) const;
 
 private:
+    /// "obj 3 ", X, " ", Y, the padded text after Y and the line end at their longest.
+    static constexpr std::size_t kRoomBesideName = 6 + 32 + 1 + 32 + 64 + 2;
+
     std::string m_separator;
     std::string m_afterY; ///< " 0.01 " Angle " 0.0 0.0 0.0 ", then padding
     std::size_t m_afterYLength = 0;
