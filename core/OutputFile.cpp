@@ -1,5 +1,6 @@
 #include "core/OutputFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -10,7 +11,7 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 /// From this many bytes on, a write goes to the file at once: a copy would cost more than the
 /// system's call, which it would not spare.
-constexpr std::size_t kDirectWrite = kBufferSize / 4;
+constexpr std::size_t kDirectWrite = 64 * 1024;
 
 /// Writes all n bytes; the error met, if any, to be raised on the thread that gave the bytes.
 std::optional<InOutError> writeAll(File& file, const char* bytes, std::size_t n)
@@ -27,8 +28,7 @@ std::optional<InOutError> writeAll(File& file, const char* bytes, std::size_t n)
 
 OutputFile::OutputFile(const std::string& path) : OutputFile(File::createForWriting(path)) {}
 
-OutputFile::OutputFile(File file)
-    : m_file(std::move(file)), m_filling(kBufferSize), m_writing(kBufferSize)
+OutputFile::OutputFile(File file) : m_file(std::move(file))
 {
     try {
         m_writer = std::thread(&OutputFile::writeLoop, this);
@@ -56,8 +56,10 @@ OutputFile::~OutputFile()
 void OutputFile::makeRoom(std::size_t n)
 {
     handOver();
+    // Each buffer is made on its first use: a file written only from the callers' own blocks
+    // needs none.
     if (m_filling.size() < n)
-        m_filling.resize(n);
+        m_filling.resize(std::max(n, kBufferSize));
 }
 
 void OutputFile::write(const char* bytes, std::size_t n)

@@ -61,8 +61,10 @@ struct LineFormat {
 };
 
 /// Objects per block: enough that handing blocks between threads costs little beside the lines,
-/// few enough that a block's bytes stay in the processor's cache on their way to the sink.
-inline constexpr std::size_t kObjectsPerBlock = 16384;
+/// few enough that a block's bytes stay in the processor's cache on their way to the sink and
+/// that the second thread starts soon. Of 1024 to 32768 on two cores, 4096 made a million lines
+/// fastest.
+inline constexpr std::size_t kObjectsPerBlock = 4096;
 
 void formatInBlocks(const FillBlock& fill, const LineFormat& format, const BlockSink& sink,
                     std::size_t objectsPerBlock = kObjectsPerBlock);
