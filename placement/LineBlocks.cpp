@@ -2,12 +2,12 @@
 
 #include "placement/PlacementLine.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -75,6 +75,8 @@ public:
 
     void run(const FillBlock& fill, const BlockSink& sink)
     {
+        // One helper: this thread writes blocks too whenever it has none to fill or hand over,
+        // which on two cores made lines faster than two helpers beside a thread that waits.
         try {
             m_helper = std::thread(&Pipeline::helpLoop, this);
         } catch (const std::system_error&) {
@@ -111,7 +113,6 @@ public:
                     m_work.notify_one();
                 }
             } else if (m_taken < m_filled) {
-                // Rather than wait, this thread writes a block too.
                 Slot& next = slot(m_taken++);
                 lock.unlock();
                 writeBytes(writer, next);
