@@ -209,7 +209,7 @@ TEST(RowBlocks, NamesKeepTheirOwnLineBreaks)
 
 TEST(RowBlocks, AnErrorOfTheSinkEndsTheRowAtOnce)
 {
-    // A sink that fails on its third block, as an output whose disk is full.
+    // A sink that fails on its first or its third block, as an output whose disk is full.
     for (const std::size_t failing : {1u, 3u}) {
         SCOPED_TRACE(failing);
         const RowPlan plan = planRow(withFields([](RowFields& f) {
