@@ -7,8 +7,6 @@
 namespace vondrel {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
-
 bool isBlankOrControl(int c)
 {
     return c >= 0 && static_cast<unsigned char>(c) <= ' ';
@@ -16,7 +14,8 @@ bool isBlankOrControl(int c)
 
 } // namespace
 
-TextReader::TextReader(const std::string& path) : m_file(File::openForReading(path))
+TextReader::TextReader(const std::string& path)
+    : m_file(File::openForReading(path)), m_ownFile(true)
 {
     m_buffer.resize(kBufferSize + kLinePadding);
     m_next = m_end = m_endOfFile = m_buffer.data();
@@ -40,11 +39,13 @@ TextReader TextReader::fromBytes(std::string_view bytes)
 }
 
 TextReader::TextReader(TextReader&& other) noexcept
-    : m_file(std::move(other.m_file)), m_buffer(std::move(other.m_buffer)), m_next(other.m_next),
-      m_end(other.m_end), m_endOfFile(other.m_endOfFile), m_ended(other.m_ended),
-      m_line(other.m_line), m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind)),
-      m_itemLineLength(other.m_itemLineLength), m_sawCarriageReturn(other.m_sawCarriageReturn),
-      m_sawLineFeed(other.m_sawLineFeed), m_lineFeedEnds(other.m_lineFeedEnds)
+    : m_file(std::move(other.m_file)), m_ownFile(other.m_ownFile),
+      m_buffer(std::move(other.m_buffer)), m_bufferPosition(other.m_bufferPosition),
+      m_next(other.m_next), m_end(other.m_end), m_endOfFile(other.m_endOfFile),
+      m_ended(other.m_ended), m_line(other.m_line), m_maxLine(other.m_maxLine),
+      m_fileKind(std::move(other.m_fileKind)), m_itemLineLength(other.m_itemLineLength),
+      m_sawCarriageReturn(other.m_sawCarriageReturn), m_sawLineFeed(other.m_sawLineFeed),
+      m_lineFeedEnds(other.m_lineFeedEnds)
 {
     // The vector's storage moves with it, so the pointers into it hold.
 }
@@ -57,6 +58,7 @@ bool TextReader::refill()
         m_ended = true;
         return false;
     }
+    m_bufferPosition += static_cast<std::uint64_t>(m_end - m_buffer.data());
     const std::size_t got = m_file.read(m_buffer.data(), m_buffer.size() - kLinePadding);
     m_next = m_buffer.data();
     m_end = m_next + got;
