@@ -109,6 +109,17 @@ constexpr std::int32_t kFirstClearedKind = 2049;
 constexpr std::int32_t kSecondClearedKind = 2056;
 constexpr std::int32_t kClearedLast = 131072;
 
+/// A number of four digits as its text in memory, to compare four bytes at once.
+constexpr std::uint32_t fourDigits(std::int32_t number)
+{
+    std::uint32_t bytes = 0;
+    for (int i = 0; i < 4; ++i, number /= 10)
+        bytes = bytes << 8 | static_cast<std::uint32_t>('0' + number % 10);
+    return std::endian::native == std::endian::little
+               ? bytes
+               : (bytes >> 24 | (bytes >> 8 & 0xFF00) | (bytes << 8 & 0xFF0000) | bytes << 24);
+}
+
 /// The rule: a wall of these kinds with a size, whose Last is 0, gets kClearedLast.
 bool clears(std::int32_t kind, std::int32_t size, std::int32_t last)
 {
@@ -122,13 +133,20 @@ char* writeLast(char* out, std::size_t tenth, std::int32_t last)
     return std::to_chars(out + tenth + 1, out + tenth + 1 + kMaxLastLength, last).ptr;
 }
 
+/// What the rule makes of a common record.
+enum class Record {
+    other,   ///< no common record: the full way decides
+    same,    ///< goes out as it came in
+    cleared, ///< Last becomes kClearedLast
+};
+
 /// The common record, with ten commas, the first five of them in its first block, and Kind, Size
 /// and Last in plain digits (a "-" at most, then 1 to 9 digits, which the conversion cannot
 /// refuse), in one pass over its bits; Kind and Size are read only when Last is 0. The line is
-/// shorter than kBlocks blocks by less than one, so that the padding after it and the room in out
-/// cover a copy of the blocks. Returns the end of the output line, or nullptr for any other line.
+/// shorter than kBlocks blocks by less than one, and followed by its padding. tenth is set to the
+/// place of the tenth comma for a record that is not other.
 template <std::size_t kBlocks>
-[[gnu::always_inline]] inline char* writeCommonRecord(std::string_view line, char* out)
+[[gnu::always_inline]] inline Record readCommonRecord(std::string_view line, std::size_t& tenth)
 {
     const LineBits bits = lineBits<kBlocks>(line);
     // Commas are dropped from the lowest on; each time, the lowest left is the next one.
@@ -138,16 +156,15 @@ template <std::size_t kBlocks>
     const std::size_t fourth = lowest(rest);
     rest = withoutLowest(rest);
     const std::size_t fifth = lowest(rest);
-    std::size_t tenth = 0;
     if constexpr (kBlocks == 1) {
         rest = withoutLowest(withoutLowest(withoutLowest(withoutLowest(withoutLowest(rest)))));
         if (rest == 0 || withoutLowest(rest) != 0)
-            return nullptr; // not ten commas
+            return Record::other; // not ten commas
         tenth = lowest(rest);
     } else {
         // Across two blocks counting is cheaper than dropping; the tenth comma is the last.
         if (rest == 0 || countBits(bits.first.commas, bits.second.commas) != kCommas)
-            return nullptr; // the fifth comma lies further on, or not ten commas
+            return Record::other; // the fifth comma lies further on, or not ten commas
         tenth = bits.second.commas != 0 ? kBlock + highest(bits.second.commas)
                                         : highest(bits.first.commas);
     }
@@ -156,28 +173,50 @@ template <std::size_t kBlocks>
     const auto plainDigits = [&](std::size_t after, std::size_t before) {
         const std::size_t first = after + 1 + (text[after + 1] == '-'); // may read the padding
         const std::size_t length = before - first;
-        return length - 1 < 9 && (~bitsFrom<kBlocks>(bits.first.digits, bits.second.digits, first) &
-                                  bitsBelow(length)) == 0;
+        return (length - 1 < 9) &
+               ((~bitsFrom<kBlocks>(bits.first.digits, bits.second.digits, first) &
+                 bitsBelow(length)) == 0);
     };
-    if (!plainDigits(third, fourth) || !plainDigits(fourth, fifth) ||
-        !plainDigits(tenth, line.size()))
-        return nullptr;
-
-    // Whole blocks go out, a fixed-size copy; what follows the line is written over or left out
-    // of the file.
-    std::memcpy(out, text, kBlocks * kBlock);
+    // Each test in full, and one branch on them all: whether Last is 0 changes from line to line.
     const char* last = text + tenth + 1;
-    if (last[*last == '-'] != '0')
-        return out + line.size(); // Last is not 0, and reads in plain decimal already
-    if (last + 1 != text + line.size())
-        return nullptr; // leading zeros, or "-0": Last is written anew on the full way
+    const bool lastIsZero = (last + 1 == text + line.size()) & (*last == '0');
+    // Leading zeros, or "-0": Last is written anew on the full way.
+    const bool lastIsPlain = (last[*last == '-'] != '0') | lastIsZero;
+    if (!(plainDigits(third, fourth) & plainDigits(fourth, fifth) &
+          plainDigits(tenth, line.size()) & lastIsPlain))
+        return Record::other;
+
+    // Only a Kind of 2049 or 2056 can be cleared, in four digits unless it has leading zeros.
+    const std::size_t kindLength = fourth - third - 1;
+    std::uint32_t kindDigits = 0;
+    std::memcpy(&kindDigits, text + third + 1, sizeof kindDigits);
+    const bool mayClear =
+        lastIsZero & (((kindLength == 4) & ((kindDigits == fourDigits(kFirstClearedKind)) |
+                                            (kindDigits == fourDigits(kSecondClearedKind)))) |
+                      ((text[third + 1] == '0') & (kindLength > 1)));
+    if (!mayClear)
+        return Record::same;
     const auto field = [text](std::size_t after, std::size_t before) {
         return std::string_view(text + after + 1, before - after - 1);
     };
-    // Last is 0: the rule looks at Kind and Size.
     const std::int32_t kind = *parsePlainDecimal(field(third, fourth));
     const std::int32_t size = *parsePlainDecimal(field(fourth, fifth));
-    return clears(kind, size, 0) ? writeLast(out, tenth, kClearedLast) : out + line.size();
+    return clears(kind, size, 0) ? Record::cleared : Record::same;
+}
+
+/// The output line of a common record (see readCommonRecord), without its line end, at out, which
+/// has room for kBlocks blocks. Returns its end, or nullptr for any other line.
+template <std::size_t kBlocks>
+[[gnu::always_inline]] inline char* writeCommonRecord(std::string_view line, char* out)
+{
+    std::size_t tenth = 0;
+    const Record record = readCommonRecord<kBlocks>(line, tenth);
+    if (record == Record::other)
+        return nullptr;
+    // Whole blocks go out, a fixed-size copy; what follows the line is written over or left out
+    // of the file.
+    std::memcpy(out, line.data(), kBlocks * kBlock);
+    return record == Record::cleared ? writeLast(out, tenth, kClearedLast) : out + line.size();
 }
 
 /// Whether the text is a number as plain decimal writes it: no sign but "-", no leading zeros.
@@ -292,12 +331,78 @@ std::string outputTarget(const std::string& path)
     return error ? path : toUtf8(real);
 }
 
+/// Takes the lines at the start of text that are common records, each ended by CR LF within
+/// text, into the output, and stops before any other line. Runs of lines that go out as they came
+/// in go as one piece, which the output may copy from source, where text lies from position on;
+/// a record the rule clears is written anew. Returns the bytes taken; lines counts the lines.
+std::size_t clearCommonLines(std::string_view text, const File* source, std::uint64_t position,
+                             OutputFile& output, std::size_t& lines)
+{
+    // The reader is told of the lines taken without their length being checked.
+    static_assert(kWallLineLimit >= 2 * kBlock);
+    const char* const start = text.data();
+    const char* const end = start + text.size();
+    const char* run = start; // the first line of the run that goes out unchanged
+    const char* next = start;
+    const auto endRun = [&] {
+        if (next != run)
+            output.append({run, static_cast<std::size_t>(next - run)}, source,
+                          position + static_cast<std::size_t>(run - start));
+    };
+    while (next < end) {
+        // A common record ends within two blocks, which are read only where the padding allows.
+        std::uint64_t returns = equalMask(next, '\r');
+        std::size_t length = lowest(returns);
+        if (returns == 0) {
+            if (end - next <= static_cast<std::ptrdiff_t>(kBlock))
+                break;
+            returns = equalMask(next + kBlock, '\r');
+            if (returns == 0)
+                break;
+            length = kBlock + lowest(returns);
+        }
+        if (static_cast<std::ptrdiff_t>(length) + 1 >= end - next || next[length + 1] != '\n')
+            break; // a line end of its own kind, or one that text does not show whole
+        const std::string_view line(next, length);
+        std::size_t tenth = 0;
+        const Record record =
+            length < kBlock ? readCommonRecord<1>(line, tenth) : readCommonRecord<2>(line, tenth);
+        if (record == Record::other)
+            break;
+        if (record == Record::cleared) {
+            endRun();
+            char* out = output.room(tenth + 1 + kMaxLastLength + 2);
+            std::memcpy(out, next, tenth + 1);
+            char* lineEnd = writeLast(out, tenth, kClearedLast);
+            *lineEnd++ = '\r';
+            *lineEnd++ = '\n';
+            output.commit(lineEnd);
+        }
+        next += length + 2;
+        ++lines;
+        if (record == Record::cleared)
+            run = next;
+    }
+    endRun();
+    return static_cast<std::size_t>(next - start);
+}
+
 /// Converts every line of the input into the output, up to the first line that fails.
 void clearLines(TextReader& input, OutputFile& output)
 {
+    const File* source = input.sourceFile();
     std::string storage;
     std::string_view line;
-    for (std::size_t number = 1; input.nextLine(line, storage); ++number) {
+    for (;;) {
+        // The common records that the buffer holds whole, straight from it; the line that stops
+        // them takes the full way.
+        std::size_t lines = 0;
+        const std::size_t taken =
+            clearCommonLines(input.buffered(), source, input.position(), output, lines);
+        input.skipLines(taken, lines);
+        const std::size_t number = input.lineNumber();
+        if (!input.nextLine(line, storage))
+            return;
         // Nothing of a failing line is committed.
         char* end = writeWallLine(line, number, output.room(line.size() + kBlock));
         *end++ = '\r';
