@@ -39,6 +39,8 @@ template <typename Compare>
 [[gnu::always_inline]] inline std::uint64_t blockMask(const char* block, Compare compare)
 {
     std::uint64_t mask = 0;
+    // Unrolled, the four parts of the mask are made side by side rather than one after another.
+#pragma GCC unroll 4
     for (unsigned offset = 0; offset < kMaskBlock; offset += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + offset));
         mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(compare(chunk)))}
