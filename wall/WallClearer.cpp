@@ -173,28 +173,27 @@ template <std::size_t kBlocks>
     const auto plainDigits = [&](std::size_t after, std::size_t before) {
         const std::size_t first = after + 1 + (text[after + 1] == '-'); // may read the padding
         const std::size_t length = before - first;
-        return (length - 1 < 9) &
-               ((~bitsFrom<kBlocks>(bits.first.digits, bits.second.digits, first) &
-                 bitsBelow(length)) == 0);
+        return length - 1 < 9 && (~bitsFrom<kBlocks>(bits.first.digits, bits.second.digits, first) &
+                                  bitsBelow(length)) == 0;
     };
-    // Each test in full, and one branch on them all: whether Last is 0 changes from line to line.
-    const char* last = text + tenth + 1;
-    const bool lastIsZero = (last + 1 == text + line.size()) & (*last == '0');
-    // Leading zeros, or "-0": Last is written anew on the full way.
-    const bool lastIsPlain = (last[*last == '-'] != '0') | lastIsZero;
-    if (!(plainDigits(third, fourth) & plainDigits(fourth, fifth) &
-          plainDigits(tenth, line.size()) & lastIsPlain))
+    if (!plainDigits(third, fourth) || !plainDigits(fourth, fifth) ||
+        !plainDigits(tenth, line.size()))
         return Record::other;
 
-    // Only a Kind of 2049 or 2056 can be cleared, in four digits unless it has leading zeros.
-    const std::size_t kindLength = fourth - third - 1;
+    const char* last = text + tenth + 1;
+    if (last[*last == '-'] != '0')
+        return Record::same; // Last is not 0, and reads in plain decimal already
+    if (last + 1 != text + line.size())
+        return Record::other; // leading zeros, or "-0": Last is written anew on the full way
+    // Last is 0: only a Kind of 2049 or 2056 lets the rule look further, in four digits unless
+    // it has leading zeros.
+    constexpr std::uint32_t kFirstKindDigits = fourDigits(kFirstClearedKind);
+    constexpr std::uint32_t kSecondKindDigits = fourDigits(kSecondClearedKind);
     std::uint32_t kindDigits = 0;
     std::memcpy(&kindDigits, text + third + 1, sizeof kindDigits);
-    const bool mayClear =
-        lastIsZero & (((kindLength == 4) & ((kindDigits == fourDigits(kFirstClearedKind)) |
-                                            (kindDigits == fourDigits(kSecondClearedKind)))) |
-                      ((text[third + 1] == '0') & (kindLength > 1)));
-    if (!mayClear)
+    const bool fourDigitKind = fourth - third == 5;
+    if (!(fourDigitKind && (kindDigits == kFirstKindDigits || kindDigits == kSecondKindDigits)) &&
+        !(text[third + 1] == '0' && !fourDigitKind))
         return Record::same;
     const auto field = [text](std::size_t after, std::size_t before) {
         return std::string_view(text + after + 1, before - after - 1);
