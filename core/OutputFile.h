@@ -62,9 +62,11 @@ public:
     /// given up.
     void abandon() noexcept;
 
-    /// Runs shorter than this are copied into the buffer: below it, a call to the system for each
-    /// costs more than the copy through this process.
-    static constexpr std::size_t kShortestCopy = 16 * 1024;
+    /// Runs shorter than this are copied into the buffer. On a local file system the system's
+    /// copy moves the same pages as a write from the buffer, and each call, and each page of a
+    /// run that starts away from its place in the output, costs it more: on ext4, runs of 16 KiB
+    /// took a tenth more time than through the buffer, runs of a megabyte about the same.
+    static constexpr std::size_t kShortestCopy = 256 * 1024;
 
 private:
     /// A run of another file's bytes, copied after the first bufferEnd bytes of the buffer.

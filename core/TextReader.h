@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ public:
     /// Every line view is followed by at least this many readable bytes of no set value, so that a
     /// scanner may read whole blocks of this size past the end of a line.
     static constexpr std::size_t kLinePadding = kMaskBlock;
-    /// How many bytes of a file are read at a time.
+    /// How many bytes of a file are read at a time, unless readInBlocksOf says otherwise.
     static constexpr std::size_t kBufferSize = 1 << 16;
 
     /// Opens the file for reading; anything but a regular file (a folder, a pipe, a device) is
@@ -44,6 +45,13 @@ public:
     TextReader& operator=(TextReader&&) = delete;
     ~TextReader();
 
+    /// From now on reads up to size bytes at a time; what is buffered and not yet read stays, and
+    /// line views given before end.
+    void readInBlocksOf(std::size_t size);
+    /// The same, and a thread of the reader's own reads the next block while this one is read
+    /// from the buffer: for a file this reader opened (see sourceFile). A read's error comes out
+    /// where its block would have been read.
+    void readAheadInBlocksOf(std::size_t size);
     /// From now on a line longer than maxLength bytes, without its line end, raises
     /// LineLengthError "Line <n> of the <fileKind> is longer than <maxLength> bytes" as soon as
     /// the reader meets its excess; nothing of that line is returned.
@@ -116,7 +124,7 @@ public:
     /// The file read, for copying bytes that position() placed: only a file that this reader
     /// opened, and so reads from its start; none for a file opened elsewhere, such as the
     /// standard input, or bytes in memory.
-    const File* sourceFile() const { return m_ownFile ? &m_file : nullptr; }
+    const File* sourceFile() const;
     /// Skips blanks and control characters, then takes the run of at most maxLength characters
     /// up to the next blank or control character.
     std::string readItem(std::size_t maxLength);
@@ -178,10 +186,15 @@ private:
             m_sawLineFeed = std::memchr(piece.data(), '\n', piece.size()) != nullptr;
     }
 
-    File m_file;                        ///< none when reading bytes in memory
-    bool m_ownFile = false;             ///< m_file was opened here, and read from its start
-    std::vector<char> m_buffer;         ///< the bytes read, then kLinePadding more
-    std::uint64_t m_bufferPosition = 0; ///< where the buffer's first byte lies in the file
+    class ReadAhead;
+    /// The file read, wherever it is kept.
+    const File& file() const;
+
+    File m_file; ///< none when reading bytes in memory, or when m_readAhead holds it
+    std::unique_ptr<ReadAhead> m_readAhead; ///< the thread that reads ahead, and its file
+    bool m_ownFile = false;                 ///< m_file was opened here, and read from its start
+    std::vector<char> m_buffer;             ///< the bytes read, then kLinePadding more
+    std::uint64_t m_bufferPosition = 0;     ///< where the buffer's first byte lies in the file
     const char* m_next = nullptr;
     const char* m_end = nullptr;
     const char* m_endOfFile = nullptr; ///< the first byte 26 in the buffer, or m_end

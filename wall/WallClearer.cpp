@@ -431,6 +431,7 @@ void clearWalls(const std::string& inputPath, const std::string& outputPath)
 void clearWalls(TextReader& input, OutputFile& output)
 {
     input.limitLines(kWallLineLimit, "wall file");
+    input.readAheadInBlocksOf(kWallBlock);
     try {
         clearLines(input, output);
     } catch (...) {
@@ -444,6 +445,7 @@ void clearWalls(TextReader& input, OutputFile& output)
 void clearWalls(TextReader& input, const std::string& outputPath)
 {
     input.limitLines(kWallLineLimit, "wall file");
+    input.readAheadInBlocksOf(kWallBlock);
     // Putting the output in place would replace the very file being read.
     if (input.isSameFile(outputPath))
         throw InOutError(inOutMessage(EACCES, false));

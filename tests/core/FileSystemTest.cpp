@@ -188,11 +188,11 @@ TEST_F(FileSystemTest, AppendsRunsOfAnotherFileInTheirPlace)
     // Runs shorter than kShortestCopy come from memory, longer ones from the file, copied by the
     // system where it can and through a buffer where it refuses; each lands where it was given,
     // and the source's own reading goes on where it was.
+    const std::size_t copied = OutputFile::kShortestCopy;
     std::string source;
-    for (int i = 0; source.size() < 100'000; ++i)
+    for (int i = 0; source.size() < 5 * copied; ++i)
         source += std::to_string(i) + ',';
     write(pathOf("source.txt"), source);
-    const std::size_t copied = OutputFile::kShortestCopy;
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "the system refuses" : "the system copies");
         File::simulateCopyRefused(refused);

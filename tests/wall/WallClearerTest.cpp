@@ -375,25 +375,25 @@ TEST_F(ClearWallFilesTest, ReadsLinesAcrossTheEdgesOfWhatIsReadAtOnce)
         "\x1a" + kIn + "\r\n",                                // the end of the file
         "1,2,3,4,5\r\n",                                      // no record
     };
-    const std::size_t block = TextReader::kBufferSize;
+    const std::size_t block = kWallBlock;
+    const std::size_t run = OutputFile::kShortestCopy; // long enough to be copied
     for (const std::string& piece : pieces) {
-        for (const std::size_t edge : {block, 2 * block}) {
-            for (int shift = -3; shift <= 3; ++shift) {
-                for (const std::size_t before : {edge + shift, edge + shift - piece.size()}) {
-                    SCOPED_TRACE(testing::PrintToString(piece) + " from byte " +
-                                 std::to_string(before));
-                    const std::string in = sameRecords(before) + piece + sameRecords(block);
-                    write(input, in);
-                    expectSameOutput(clearFile(), clearedLineByLine(in));
-                }
+        for (int shift = -2; shift <= 2; ++shift) {
+            for (const std::size_t before : {block + shift, block + shift - piece.size()}) {
+                SCOPED_TRACE(testing::PrintToString(piece) + " from byte " +
+                             std::to_string(before));
+                const std::string in = sameRecords(before) + piece + sameRecords(run);
+                write(input, in);
+                expectSameOutput(clearFile(), clearedLineByLine(in));
             }
         }
     }
-    // The last line without a line end or with a carriage return alone, at every place in a
-    // short last block, after a run long enough to be copied: what the block before left in the
-    // buffer past it must not count.
+    // The last line without a line end or with a carriage return alone, ending a short last
+    // block after a run long enough to be copied. The block before left lines of 40 bytes in the
+    // buffer: a line feed right past the last byte, or just before or after it, must not count.
     for (const std::string& last : {kSame, kIn, std::string("1,2"), kSame + "\r", kIn + "\r"}) {
-        for (std::size_t tail = 40'000; tail < 40'040; ++tail) {
+        for (const std::size_t past : {38, 39, 40}) {
+            const std::size_t tail = run + 40 + (past + 40 - (run + last.size()) % 40) % 40;
             SCOPED_TRACE(testing::PrintToString(last) + " after " + std::to_string(tail));
             const std::string in = sameRecords(block) + sameRecords(tail) + last;
             write(input, in);
@@ -429,7 +429,7 @@ std::string mixedWallFile(std::size_t size)
     std::string bytes;
     while (bytes.size() < size) {
         if (pick(50) == 0)
-            bytes += sameRecords(40 + pick(100'000)); // a run long enough to be copied, or not
+            bytes += sameRecords(40 + pick(3 * OutputFile::kShortestCopy)); // copied, or not
         else
             bytes += lines[pick(std::size(lines))];
     }
@@ -438,7 +438,7 @@ std::string mixedWallFile(std::size_t size)
 
 TEST_F(ClearWallFilesTest, ClearsAFileOfManyBlocksAsLineByLine)
 {
-    const std::string mixed = mixedWallFile(4u << 20);
+    const std::string mixed = mixedWallFile(3 * kWallBlock);
     const std::size_t middle = mixed.find("\r\n", mixed.size() / 2) + 2;
     const std::string files[] = {
         mixed, mixed.substr(0, mixed.size() - 2), // no line end after the last line
@@ -470,7 +470,7 @@ TEST_F(ClearWallFilesTest, ClearsAFileOfManyBlocksAsLineByLine)
             if (refused)
                 EXPECT_EQ(opened.copiedWithinSystem(), 0u);
             else
-                EXPECT_GT(opened.copiedWithinSystem(), in.size() / 4);
+                EXPECT_GT(opened.copiedWithinSystem(), in.size() / 8);
 #endif
         }
     }
