@@ -26,15 +26,42 @@ static_assert(TextReader::kLinePadding >= kBlock);
 // An output line takes at most its input line, 11 bytes of Last and CR LF: a block more is room.
 static_assert(kBlock >= kMaxLastLength + 2);
 
+/// The byte masks of the common records' scan, 16 bytes a compare.
+struct NarrowMasks {
+    [[gnu::always_inline]] static std::uint64_t equal(const char* block, char byte)
+    {
+        return equalMask(block, byte);
+    }
+    [[gnu::always_inline]] static std::uint64_t digits(const char* block)
+    {
+        return digitMask(block);
+    }
+};
+
+#if defined(VONDREL_WIDE_MASKS)
+/// The same 32 bytes a compare, for the scan built for AVX2.
+struct WideMasks {
+    [[gnu::target("avx2")]] static std::uint64_t equal(const char* block, char byte)
+    {
+        return wide::equalMask(block, byte);
+    }
+    [[gnu::target("avx2")]] static std::uint64_t digits(const char* block)
+    {
+        return wide::digitMask(block);
+    }
+};
+#endif
+
 /// The commas and the digits among the 64 bytes from block on, as bits, the first byte lowest.
 struct BlockBits {
     std::uint64_t commas = 0;
     std::uint64_t digits = 0;
 };
 
+template <typename Masks = NarrowMasks>
 [[gnu::always_inline]] inline BlockBits blockBits(const char* block)
 {
-    return {equalMask(block, ','), digitMask(block)};
+    return {Masks::equal(block, ','), Masks::digits(block)};
 }
 
 /// A line's commas and digits over one block or two; past the line's end no comma counts, and a
@@ -79,14 +106,14 @@ unsigned countBits(std::uint64_t first, std::uint64_t second)
     return static_cast<unsigned>((perByte(first) + perByte(second)) * 0x0101010101010101 >> 56);
 }
 
-template <std::size_t kBlocks>
+template <std::size_t kBlocks, typename Masks = NarrowMasks>
 [[gnu::always_inline]] inline LineBits lineBits(std::string_view line)
 {
     static_assert(kBlocks == 1 || kBlocks == 2);
-    LineBits bits{blockBits(line.data()), {}};
+    LineBits bits{blockBits<Masks>(line.data()), {}};
     BlockBits* last = &bits.first;
     if constexpr (kBlocks == 2) {
-        bits.second = blockBits(line.data() + kBlock);
+        bits.second = blockBits<Masks>(line.data() + kBlock);
         last = &bits.second;
     }
     last->commas &= bitsBelow(line.size() - (kBlocks - 1) * kBlock);
@@ -145,10 +172,10 @@ enum class Record {
 /// refuse), in one pass over its bits; Kind and Size are read only when Last is 0. The line is
 /// shorter than kBlocks blocks by less than one, and followed by its padding. tenth is set to the
 /// place of the tenth comma for a record that is not other.
-template <std::size_t kBlocks>
+template <std::size_t kBlocks, typename Masks = NarrowMasks>
 [[gnu::always_inline]] inline Record readCommonRecord(std::string_view line, std::size_t& tenth)
 {
-    const LineBits bits = lineBits<kBlocks>(line);
+    const LineBits bits = lineBits<kBlocks, Masks>(line);
     // Commas are dropped from the lowest on; each time, the lowest left is the next one.
     std::uint64_t rest = withoutLowest(withoutLowest(bits.first.commas));
     const std::size_t third = lowest(rest);
@@ -334,8 +361,10 @@ std::string outputTarget(const std::string& path)
 /// text, into the output, and stops before any other line. Runs of lines that go out as they came
 /// in go as one piece, which the output may copy from source, where text lies from position on;
 /// a record the rule clears is written anew. Returns the bytes taken; lines counts the lines.
-std::size_t clearCommonLines(std::string_view text, const File* source, std::uint64_t position,
-                             OutputFile& output, std::size_t& lines)
+template <typename Masks>
+[[gnu::always_inline]] inline std::size_t
+clearCommonLinesWith(std::string_view text, const File* source, std::uint64_t position,
+                     OutputFile& output, std::size_t& lines)
 {
     // The reader is told of the lines taken without their length being checked.
     static_assert(kWallLineLimit >= 2 * kBlock);
@@ -350,12 +379,12 @@ std::size_t clearCommonLines(std::string_view text, const File* source, std::uin
     };
     while (next < end) {
         // A common record ends within two blocks, which are read only where the padding allows.
-        std::uint64_t returns = equalMask(next, '\r');
+        std::uint64_t returns = Masks::equal(next, '\r');
         std::size_t length = lowest(returns);
         if (returns == 0) {
             if (end - next <= static_cast<std::ptrdiff_t>(kBlock))
                 break;
-            returns = equalMask(next + kBlock, '\r');
+            returns = Masks::equal(next + kBlock, '\r');
             if (returns == 0)
                 break;
             length = kBlock + lowest(returns);
@@ -364,8 +393,8 @@ std::size_t clearCommonLines(std::string_view text, const File* source, std::uin
             break; // a line end of its own kind, or one that text does not show whole
         const std::string_view line(next, length);
         std::size_t tenth = 0;
-        const Record record =
-            length < kBlock ? readCommonRecord<1>(line, tenth) : readCommonRecord<2>(line, tenth);
+        const Record record = length < kBlock ? readCommonRecord<1, Masks>(line, tenth)
+                                              : readCommonRecord<2, Masks>(line, tenth);
         if (record == Record::other)
             break;
         if (record == Record::cleared) {
@@ -386,10 +415,31 @@ std::size_t clearCommonLines(std::string_view text, const File* source, std::uin
     return static_cast<std::size_t>(next - start);
 }
 
+std::size_t clearCommonLines(std::string_view text, const File* source, std::uint64_t position,
+                             OutputFile& output, std::size_t& lines)
+{
+    return clearCommonLinesWith<NarrowMasks>(text, source, position, output, lines);
+}
+
+#if defined(VONDREL_WIDE_MASKS)
+// Flattened, so that the wide masks are inlined where they are built for.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] std::size_t
+clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t position,
+                     OutputFile& output, std::size_t& lines)
+{
+    return clearCommonLinesWith<WideMasks>(text, source, position, output, lines);
+}
+#endif
+
 /// Converts every line of the input into the output, up to the first line that fails.
 void clearLines(TextReader& input, OutputFile& output)
 {
     const File* source = input.sourceFile();
+    auto* clearCommon = &clearCommonLines;
+#if defined(VONDREL_WIDE_MASKS)
+    if (wideMasksSupported())
+        clearCommon = &clearCommonLinesWide;
+#endif
     std::string storage;
     std::string_view line;
     for (;;) {
@@ -397,7 +447,7 @@ void clearLines(TextReader& input, OutputFile& output)
         // them takes the full way.
         std::size_t lines = 0;
         const std::size_t taken =
-            clearCommonLines(input.buffered(), source, input.position(), output, lines);
+            clearCommon(input.buffered(), source, input.position(), output, lines);
         input.skipLines(taken, lines);
         const std::size_t number = input.lineNumber();
         if (!input.nextLine(line, storage))
