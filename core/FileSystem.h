@@ -56,6 +56,9 @@ public:
     /// All n bytes, or an error.
     void write(const char* bytes, std::size_t n);
     FileIdentity identity() const;
+    /// Starts the system writing what this file holds to the disk, without waiting for it; nothing
+    /// where it cannot.
+    void startWritingOut();
     /// Closes the file now, so that a failure to close is reported.
     void close();
 

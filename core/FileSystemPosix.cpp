@@ -235,6 +235,14 @@ bool File::copyFrom(const File& source, std::uint64_t offset, std::size_t n)
     return false;
 }
 
+void File::startWritingOut()
+{
+#if defined(__linux__)
+    // Only pages not yet on their way are sent; a pipe or a terminal refuses, which is no error.
+    ::sync_file_range(descriptorOf(m_handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 FileIdentity File::identity() const
 {
     struct stat status {};

@@ -240,6 +240,11 @@ bool File::copyFrom(const File& source, std::uint64_t offset, std::size_t n)
     return false;
 }
 
+void File::startWritingOut()
+{
+    // Windows has no call that starts writing without waiting for it.
+}
+
 FileIdentity File::identity() const
 {
     BY_HANDLE_FILE_INFORMATION information{};

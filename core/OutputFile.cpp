@@ -113,6 +113,8 @@ std::optional<InOutError> OutputFile::writeOut(Batch& batch)
                 m_copyRefused = true; // the rest goes through the buffer, one copy fewer
         }
         writeUpTo(written, batch.used);
+        if (m_writingOutEarly)
+            m_file.startWritingOut();
     } catch (const InOutError& error) {
         return error;
     }

@@ -51,6 +51,10 @@ public:
     /// that the system can copy from is copied from the file by the writer, and bytes need stay
     /// valid only for this call; source must stay open until the file is closed.
     void append(std::string_view bytes, const File* source, std::uint64_t offset);
+    /// From now on each buffer written goes on to the disk at once (see File::startWritingOut),
+    /// for a file that is to be renamed over another: ext4 writes such a file out whole at the
+    /// rename, while the caller waits, unless that work is done on the way.
+    void startWritingOutEarly() { m_writingOutEarly = true; }
     /// How many bytes the system copied file to file, without their passing through this process.
     std::uint64_t copiedWithinSystem() const;
 
@@ -99,7 +103,8 @@ private:
     File m_file;
     Batch m_filling;
     Batch m_writing;
-    bool m_busy = false;               ///< the writer has a batch to write
+    bool m_busy = false; ///< the writer has a batch to write
+    bool m_writingOutEarly = false;
     std::optional<InOutError> m_error; ///< the first error the writer met
     const File* m_copySource = nullptr;
     bool m_copiesFromSource = false;        ///< whether the system copies from m_copySource

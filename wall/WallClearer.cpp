@@ -507,6 +507,7 @@ void clearWalls(TextReader& input, const std::string& outputPath)
     std::string temporary;
     OutputFile output(
         File::createUnique(toUtf8(fromUtf8(target).parent_path()), ".wall2-", temporary));
+    output.startWritingOutEarly();
     const auto putInPlace = [&] {
         try {
             output.close();
