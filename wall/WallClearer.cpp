@@ -507,7 +507,11 @@ void clearWalls(TextReader& input, const std::string& outputPath)
     std::string temporary;
     OutputFile output(
         File::createUnique(toUtf8(fromUtf8(target).parent_path()), ".wall2-", temporary));
-    output.startWritingOutEarly();
+    // Renamed over an old output, the new one is written out at the rename unless it is on its
+    // way already; a new name waits for nothing.
+    std::error_code noOldOutput;
+    if (std::filesystem::exists(fromUtf8(target), noOldOutput))
+        output.startWritingOutEarly();
     const auto putInPlace = [&] {
         try {
             output.close();
