@@ -110,7 +110,7 @@ std::optional<InOutError> OutputFile::writeOut(Batch& batch)
             if (m_file.copyFrom(*copy.source, copy.offset, copy.length))
                 m_copiedWithinSystem += copy.length;
             else
-                m_copyRefused = true; // the rest goes through the buffer, one copy fewer
+                m_copyRefused = true; // later runs come from the buffer, not read again
         }
         writeUpTo(written, batch.used);
         if (m_writingOutEarly)
