@@ -51,6 +51,15 @@ const std::string kOutput =
     (std::filesystem::temp_directory_path() / ("wall_file_fuzz." + std::to_string(getpid())))
         .string();
 
+/// Removes the output file when the fuzzer ends.
+struct RemoveOutput {
+    ~RemoveOutput()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(kOutput, ignored);
+    }
+} removeOutput;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
