@@ -56,16 +56,35 @@ public:
     /// All n bytes, or an error.
     void write(const char* bytes, std::size_t n);
     FileIdentity identity() const;
+    /// Starts the system writing what this file holds to the disk, without waiting for it; nothing
+    /// where it cannot.
+    void startWritingOut();
     /// Closes the file now, so that a failure to close is reported.
     void close();
+
+    /// Whether copyFrom hands bytes of source to the system to copy file to file, without their
+    /// passing through this process: on Linux, from a regular file into a regular file that is not
+    /// written at its end on every write. Elsewhere, and into a pipe or a terminal, it does not.
+    bool copiesWithinSystem(const File& source) const;
+    /// Writes the n bytes of source from offset on at this file's position, and tells whether the
+    /// system copied them itself. Where it refuses for these two files (they lie on two file
+    /// systems, the kernel lacks the call), they are read and written instead; a source that ends
+    /// before them is an error. Source's own position stays where it was, so that another thread
+    /// may go on reading it.
+    bool copyFrom(const File& source, std::uint64_t offset, std::size_t n);
 
     /// For tests, as Windows has no full device to write to: while on, every write fails as on a
     /// full disk, through the same error path as a real one.
     static void simulateFullDisk(bool on) { s_fullDiskSimulated = on; }
+    /// For tests, as the file systems at hand may copy between any two files: while on, the system
+    /// refuses every copy as between two file systems, and copyFrom takes the same way round as
+    /// for a real refusal.
+    static void simulateCopyRefused(bool on) { s_copyRefusalSimulated = on; }
 
 private:
     static constexpr std::intptr_t kNoHandle = -1; ///< what both systems use for no handle
     static inline std::atomic<bool> s_fullDiskSimulated{false};
+    static inline std::atomic<bool> s_copyRefusalSimulated{false};
 
     explicit File(std::intptr_t handle) : m_handle(handle) {}
     /// Creates path to write; none when a file of that name exists.

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace vondrel {
 namespace {
@@ -38,6 +40,9 @@ FileIdentity identityFrom(const struct stat& status)
 {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
+
+/// The most that a copy the system refuses reads at a time.
+constexpr std::size_t kCopyBuffer = 1 << 20;
 
 } // namespace
 
@@ -168,6 +173,75 @@ void File::write(const char* bytes, std::size_t n)
         bytes += written;
         n -= static_cast<std::size_t>(written);
     }
+}
+
+bool File::copiesWithinSystem(const File& source) const
+{
+#if defined(__linux__)
+    struct stat input {};
+    struct stat output {};
+    if (fstat(descriptorOf(source.m_handle), &input) != 0 ||
+        fstat(descriptorOf(m_handle), &output) != 0)
+        return false;
+    // copy_file_range refuses an output opened to append, such as a standard output redirected
+    // with >>, and anything but regular files.
+    const int flags = fcntl(descriptorOf(m_handle), F_GETFL);
+    return S_ISREG(input.st_mode) && S_ISREG(output.st_mode) && flags >= 0 &&
+           (flags & O_APPEND) == 0;
+#else
+    static_cast<void>(source);
+    return false;
+#endif
+}
+
+bool File::copyFrom(const File& source, std::uint64_t offset, std::size_t n)
+{
+    if (s_fullDiskSimulated)
+        raise(ENOSPC);
+    const int input = descriptorOf(source.m_handle);
+    auto from = static_cast<off_t>(offset);
+#if defined(__linux__)
+    while (n > 0 && !s_copyRefusalSimulated) {
+        const ssize_t copied =
+            ::copy_file_range(input, &from, descriptorOf(m_handle), nullptr, n, 0);
+        if (copied > 0) {
+            n -= static_cast<std::size_t>(copied);
+            continue;
+        }
+        // Nothing copied: the source ends early, which the way round reports, or the system
+        // cannot copy between these two files.
+        if (copied == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+            errno == EOPNOTSUPP)
+            break;
+        if (errno != EINTR)
+            raise(errno);
+    }
+    if (n == 0)
+        return true;
+#endif
+    // pread leaves the source's position to the thread reading it.
+    std::vector<char> buffer(std::min(n, kCopyBuffer));
+    while (n > 0) {
+        const ssize_t got = ::pread(input, buffer.data(), std::min(n, buffer.size()), from);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            raise(errno);
+        if (got == 0)
+            raise(EIO); // shorter than when these bytes were read
+        write(buffer.data(), static_cast<std::size_t>(got));
+        from += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return false;
+}
+
+void File::startWritingOut()
+{
+#if defined(__linux__)
+    // Only pages not yet on their way are sent; a pipe or a terminal refuses, which is no error.
+    ::sync_file_range(descriptorOf(m_handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 FileIdentity File::identity() const

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vondrel {
 namespace {
@@ -201,6 +202,47 @@ void File::write(const char* bytes, std::size_t n)
         bytes += written;
         n -= written;
     }
+}
+
+bool File::copiesWithinSystem(const File&) const
+{
+    // Windows copies whole files, not a range into a file being written: the bytes go through
+    // this process.
+    return false;
+}
+
+bool File::copyFrom(const File& source, std::uint64_t offset, std::size_t n)
+{
+    if (s_fullDiskSimulated)
+        raise(ERROR_DISK_FULL);
+    // A handle of its own, as a read at an offset moves the handle's position, which another
+    // thread may be reading from.
+    const HANDLE input = ReOpenFile(handleOf(source.m_handle), GENERIC_READ, FILE_SHARE_READ, 0);
+    if (input == INVALID_HANDLE_VALUE)
+        raiseLastError();
+    const File reading(valueOf(input));
+    std::vector<char> buffer(std::min<std::size_t>(n, 1u << 20));
+    while (n > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min(n, buffer.size()));
+        if (!ReadFile(input, buffer.data(), wanted, &got, &at) &&
+            GetLastError() != ERROR_HANDLE_EOF)
+            raiseLastError();
+        if (got == 0)
+            raise(ERROR_HANDLE_EOF); // shorter than when these bytes were read
+        write(buffer.data(), got);
+        offset += got;
+        n -= got;
+    }
+    return false;
+}
+
+void File::startWritingOut()
+{
+    // Windows has no call that starts writing without waiting for it.
 }
 
 FileIdentity File::identity() const

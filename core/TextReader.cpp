@@ -1,13 +1,97 @@
 #include "core/TextReader.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace vondrel {
-namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
+/// Reads one block ahead into a buffer of its own, which is swapped for the reader's.
+class TextReader::ReadAhead {
+public:
+    /// Starts reading the first block at once; a thread that cannot start raises
+    /// std::system_error, and the file is left where it was.
+    ReadAhead(File& file, std::size_t size) : m_spare(size + kLinePadding)
+    {
+        m_thread = std::thread(&ReadAhead::readLoop, this);
+        m_file = std::move(file);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_wanted = true;
+        }
+        m_changed.notify_all();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    const File& file() const { return m_file; }
+
+    /// Puts the block read in place of buffer, and reads the next into what buffer held. Returns
+    /// the block's size: 0 at the end of the file, from then on.
+    std::size_t next(std::vector<char>& buffer)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_wanted; });
+        if (m_error)
+            throw *m_error;
+        std::swap(buffer, m_spare);
+        if (m_got > 0) {
+            m_wanted = true;
+            m_changed.notify_all();
+        }
+        return m_got;
+    }
+
+private:
+    void readLoop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_wanted || m_stopping; });
+            if (m_stopping)
+                return;
+            lock.unlock();
+            std::size_t got = 0;
+            std::optional<InOutError> error;
+            try {
+                got = m_file.read(m_spare.data(), m_spare.size() - kLinePadding);
+            } catch (const InOutError& failure) {
+                error = failure;
+            }
+            lock.lock();
+            m_got = got;
+            m_error = std::move(error);
+            m_wanted = false;
+            m_changed.notify_all();
+        }
+    }
+
+    File m_file;
+    std::vector<char> m_spare; ///< the block being read, or read and not yet taken
+    std::size_t m_got = 0;
+    std::optional<InOutError> m_error;
+    bool m_wanted = false; ///< a block is to be read, or being read
+    bool m_stopping = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
+};
+
+namespace {
 
 bool isBlankOrControl(int c)
 {
@@ -16,7 +100,8 @@ bool isBlankOrControl(int c)
 
 } // namespace
 
-TextReader::TextReader(const std::string& path) : m_file(File::openForReading(path))
+TextReader::TextReader(const std::string& path)
+    : m_file(File::openForReading(path)), m_ownFile(true)
 {
     m_buffer.resize(kBufferSize + kLinePadding);
     m_next = m_end = m_endOfFile = m_buffer.data();
@@ -40,9 +125,11 @@ TextReader TextReader::fromBytes(std::string_view bytes)
 }
 
 TextReader::TextReader(TextReader&& other) noexcept
-    : m_file(std::move(other.m_file)), m_buffer(std::move(other.m_buffer)), m_next(other.m_next),
-      m_end(other.m_end), m_endOfFile(other.m_endOfFile), m_ended(other.m_ended),
-      m_line(other.m_line), m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind)),
+    : m_file(std::move(other.m_file)), m_readAhead(std::move(other.m_readAhead)),
+      m_ownFile(other.m_ownFile), m_buffer(std::move(other.m_buffer)),
+      m_bufferPosition(other.m_bufferPosition), m_next(other.m_next), m_end(other.m_end),
+      m_endOfFile(other.m_endOfFile), m_ended(other.m_ended), m_line(other.m_line),
+      m_maxLine(other.m_maxLine), m_fileKind(std::move(other.m_fileKind)),
       m_itemLineLength(other.m_itemLineLength), m_sawCarriageReturn(other.m_sawCarriageReturn),
       m_sawLineFeed(other.m_sawLineFeed), m_lineFeedEnds(other.m_lineFeedEnds)
 {
@@ -53,11 +140,14 @@ TextReader::~TextReader() = default;
 
 bool TextReader::refill()
 {
-    if (!m_file.isOpen()) {
+    if (!file().isOpen()) {
         m_ended = true;
         return false;
     }
-    const std::size_t got = m_file.read(m_buffer.data(), m_buffer.size() - kLinePadding);
+    m_bufferPosition += static_cast<std::uint64_t>(m_end - m_buffer.data());
+    const std::size_t got = m_readAhead
+                                ? m_readAhead->next(m_buffer)
+                                : m_file.read(m_buffer.data(), m_buffer.size() - kLinePadding);
     m_next = m_buffer.data();
     m_end = m_next + got;
     findEndOfFile();
@@ -73,6 +163,43 @@ void TextReader::findEndOfFile()
                                         : std::memchr(m_next, kEndOfFileByte,
                                                       static_cast<std::size_t>(m_end - m_next));
     m_endOfFile = found ? static_cast<const char*>(found) : m_end;
+}
+
+void TextReader::readAheadInBlocksOf(std::size_t size)
+{
+    readInBlocksOf(size);
+    if (!m_ownFile || m_readAhead)
+        return;
+    try {
+        m_readAhead = std::make_unique<ReadAhead>(m_file, size);
+    } catch (const std::system_error&) {
+        // No thread to spare: the blocks are read when they are needed.
+    }
+}
+
+const File& TextReader::file() const
+{
+    return m_readAhead ? m_readAhead->file() : m_file;
+}
+
+const File* TextReader::sourceFile() const
+{
+    return m_ownFile ? &file() : nullptr;
+}
+
+void TextReader::readInBlocksOf(std::size_t size)
+{
+    if (!file().isOpen())
+        return; // bytes in memory are buffered whole already
+    const auto kept = static_cast<std::size_t>(m_end - m_next);
+    const auto beforeEndOfFile = static_cast<std::size_t>(m_endOfFile - m_next);
+    std::vector<char> buffer(std::max(size, kept) + kLinePadding);
+    std::copy(m_next, m_end, buffer.begin());
+    m_bufferPosition += static_cast<std::uint64_t>(m_next - m_buffer.data());
+    m_buffer = std::move(buffer);
+    m_next = m_buffer.data();
+    m_end = m_next + kept;
+    m_endOfFile = m_next + beforeEndOfFile;
 }
 
 void TextReader::limitLines(std::size_t maxLength, std::string fileKind)
@@ -208,7 +335,7 @@ void TextReader::skipLine()
 
 bool TextReader::isSameFile(const std::string& path) const
 {
-    return m_file.isOpen() && identityOf(path) == m_file.identity();
+    return file().isOpen() && identityOf(path) == file().identity();
 }
 
 } // namespace vondrel

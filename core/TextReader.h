@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     /// Every line view is followed by at least this many readable bytes of no set value, so that a
     /// scanner may read whole blocks of this size past the end of a line.
     static constexpr std::size_t kLinePadding = kMaskBlock;
+    /// How many bytes of a file are read at a time, unless readInBlocksOf says otherwise.
+    static constexpr std::size_t kBufferSize = 1 << 16;
 
     /// Opens the file for reading; anything but a regular file (a folder, a pipe, a device) is
     /// refused as access denied before a byte is read.
@@ -42,6 +45,13 @@ public:
     TextReader& operator=(TextReader&&) = delete;
     ~TextReader();
 
+    /// From now on reads up to size bytes at a time; what is buffered and not yet read stays, and
+    /// line views given before end.
+    void readInBlocksOf(std::size_t size);
+    /// The same, and a thread of the reader's own reads the next block while this one is read
+    /// from the buffer: for a file this reader opened (see sourceFile). A read's error comes out
+    /// where its block would have been read.
+    void readAheadInBlocksOf(std::size_t size);
     /// From now on a line longer than maxLength bytes, without its line end, raises
     /// LineLengthError "Line <n> of the <fileKind> is longer than <maxLength> bytes" as soon as
     /// the reader meets its excess; nothing of that line is returned.
@@ -89,6 +99,32 @@ public:
         line = readLineView(storage);
         return true;
     }
+    /// The bytes buffered and not yet read, up to a byte 26 among them, with kLinePadding readable
+    /// bytes after them: for a scanner that takes whole lines straight from the buffer (see
+    /// skipLines). Empty once the buffer is used up, until the next line read refills it.
+    std::string_view buffered() const
+    {
+        if (m_ended)
+            return {};
+        return {m_next, static_cast<std::size_t>(m_endOfFile - m_next)};
+    }
+    /// Takes the first n bytes of buffered(), which must be whole lines, count of them, each with
+    /// a carriage return in its line end and no longer than the bound of limitLines.
+    void skipLines(std::size_t n, std::size_t count)
+    {
+        m_next += n;
+        m_line += count;
+        m_sawCarriageReturn = m_sawCarriageReturn || count > 0;
+    }
+    /// Where the next byte lies in the file, counted from the start of the reading.
+    std::uint64_t position() const
+    {
+        return m_bufferPosition + static_cast<std::uint64_t>(m_next - m_buffer.data());
+    }
+    /// The file read, for copying bytes that position() placed: only a file that this reader
+    /// opened, and so reads from its start; none for a file opened elsewhere, such as the
+    /// standard input, or bytes in memory.
+    const File* sourceFile() const;
     /// Skips blanks and control characters, then takes the run of at most maxLength characters
     /// up to the next blank or control character.
     std::string readItem(std::size_t maxLength);
@@ -150,8 +186,15 @@ private:
             m_sawLineFeed = std::memchr(piece.data(), '\n', piece.size()) != nullptr;
     }
 
-    File m_file;                ///< none when reading bytes in memory
-    std::vector<char> m_buffer; ///< the bytes read, then kLinePadding more
+    class ReadAhead;
+    /// The file read, wherever it is kept.
+    const File& file() const;
+
+    File m_file; ///< none when reading bytes in memory, or when m_readAhead holds it
+    std::unique_ptr<ReadAhead> m_readAhead; ///< the thread that reads ahead, and its file
+    bool m_ownFile = false;                 ///< m_file was opened here, and read from its start
+    std::vector<char> m_buffer;             ///< the bytes read, then kLinePadding more
+    std::uint64_t m_bufferPosition = 0;     ///< where the buffer's first byte lies in the file
     const char* m_next = nullptr;
     const char* m_end = nullptr;
     const char* m_endOfFile = nullptr; ///< the first byte 26 in the buffer, or m_end

@@ -26,15 +26,42 @@ static_assert(TextReader::kLinePadding >= kBlock);
 // An output line takes at most its input line, 11 bytes of Last and CR LF: a block more is room.
 static_assert(kBlock >= kMaxLastLength + 2);
 
+/// The byte masks of the common records' scan, 16 bytes a compare.
+struct NarrowMasks {
+    [[gnu::always_inline]] static std::uint64_t equal(const char* block, char byte)
+    {
+        return equalMask(block, byte);
+    }
+    [[gnu::always_inline]] static std::uint64_t digits(const char* block)
+    {
+        return digitMask(block);
+    }
+};
+
+#if defined(VONDREL_WIDE_MASKS)
+/// The same 32 bytes a compare, for the scan built for AVX2.
+struct WideMasks {
+    [[gnu::target("avx2")]] static std::uint64_t equal(const char* block, char byte)
+    {
+        return wide::equalMask(block, byte);
+    }
+    [[gnu::target("avx2")]] static std::uint64_t digits(const char* block)
+    {
+        return wide::digitMask(block);
+    }
+};
+#endif
+
 /// The commas and the digits among the 64 bytes from block on, as bits, the first byte lowest.
 struct BlockBits {
     std::uint64_t commas = 0;
     std::uint64_t digits = 0;
 };
 
+template <typename Masks = NarrowMasks>
 [[gnu::always_inline]] inline BlockBits blockBits(const char* block)
 {
-    return {equalMask(block, ','), digitMask(block)};
+    return {Masks::equal(block, ','), Masks::digits(block)};
 }
 
 /// A line's commas and digits over one block or two; past the line's end no comma counts, and a
@@ -79,14 +106,14 @@ unsigned countBits(std::uint64_t first, std::uint64_t second)
     return static_cast<unsigned>((perByte(first) + perByte(second)) * 0x0101010101010101 >> 56);
 }
 
-template <std::size_t kBlocks>
+template <std::size_t kBlocks, typename Masks = NarrowMasks>
 [[gnu::always_inline]] inline LineBits lineBits(std::string_view line)
 {
     static_assert(kBlocks == 1 || kBlocks == 2);
-    LineBits bits{blockBits(line.data()), {}};
+    LineBits bits{blockBits<Masks>(line.data()), {}};
     BlockBits* last = &bits.first;
     if constexpr (kBlocks == 2) {
-        bits.second = blockBits(line.data() + kBlock);
+        bits.second = blockBits<Masks>(line.data() + kBlock);
         last = &bits.second;
     }
     last->commas &= bitsBelow(line.size() - (kBlocks - 1) * kBlock);
@@ -109,6 +136,17 @@ constexpr std::int32_t kFirstClearedKind = 2049;
 constexpr std::int32_t kSecondClearedKind = 2056;
 constexpr std::int32_t kClearedLast = 131072;
 
+/// A number of four digits as its text in memory, to compare four bytes at once.
+constexpr std::uint32_t fourDigits(std::int32_t number)
+{
+    std::uint32_t bytes = 0;
+    for (int i = 0; i < 4; ++i, number /= 10)
+        bytes = bytes << 8 | static_cast<std::uint32_t>('0' + number % 10);
+    return std::endian::native == std::endian::little
+               ? bytes
+               : (bytes >> 24 | (bytes >> 8 & 0xFF00) | (bytes << 8 & 0xFF0000) | bytes << 24);
+}
+
 /// The rule: a wall of these kinds with a size, whose Last is 0, gets kClearedLast.
 bool clears(std::int32_t kind, std::int32_t size, std::int32_t last)
 {
@@ -122,15 +160,22 @@ char* writeLast(char* out, std::size_t tenth, std::int32_t last)
     return std::to_chars(out + tenth + 1, out + tenth + 1 + kMaxLastLength, last).ptr;
 }
 
+/// What the rule makes of a common record.
+enum class Record {
+    other,   ///< no common record: the full way decides
+    same,    ///< goes out as it came in
+    cleared, ///< Last becomes kClearedLast
+};
+
 /// The common record, with ten commas, the first five of them in its first block, and Kind, Size
 /// and Last in plain digits (a "-" at most, then 1 to 9 digits, which the conversion cannot
 /// refuse), in one pass over its bits; Kind and Size are read only when Last is 0. The line is
-/// shorter than kBlocks blocks by less than one, so that the padding after it and the room in out
-/// cover a copy of the blocks. Returns the end of the output line, or nullptr for any other line.
-template <std::size_t kBlocks>
-[[gnu::always_inline]] inline char* writeCommonRecord(std::string_view line, char* out)
+/// shorter than kBlocks blocks by less than one, and followed by its padding. tenth is set to the
+/// place of the tenth comma for a record that is not other.
+template <std::size_t kBlocks, typename Masks = NarrowMasks>
+[[gnu::always_inline]] inline Record readCommonRecord(std::string_view line, std::size_t& tenth)
 {
-    const LineBits bits = lineBits<kBlocks>(line);
+    const LineBits bits = lineBits<kBlocks, Masks>(line);
     // Commas are dropped from the lowest on; each time, the lowest left is the next one.
     std::uint64_t rest = withoutLowest(withoutLowest(bits.first.commas));
     const std::size_t third = lowest(rest);
@@ -138,16 +183,15 @@ template <std::size_t kBlocks>
     const std::size_t fourth = lowest(rest);
     rest = withoutLowest(rest);
     const std::size_t fifth = lowest(rest);
-    std::size_t tenth = 0;
     if constexpr (kBlocks == 1) {
         rest = withoutLowest(withoutLowest(withoutLowest(withoutLowest(withoutLowest(rest)))));
         if (rest == 0 || withoutLowest(rest) != 0)
-            return nullptr; // not ten commas
+            return Record::other; // not ten commas
         tenth = lowest(rest);
     } else {
         // Across two blocks counting is cheaper than dropping; the tenth comma is the last.
         if (rest == 0 || countBits(bits.first.commas, bits.second.commas) != kCommas)
-            return nullptr; // the fifth comma lies further on, or not ten commas
+            return Record::other; // the fifth comma lies further on, or not ten commas
         tenth = bits.second.commas != 0 ? kBlock + highest(bits.second.commas)
                                         : highest(bits.first.commas);
     }
@@ -161,23 +205,44 @@ template <std::size_t kBlocks>
     };
     if (!plainDigits(third, fourth) || !plainDigits(fourth, fifth) ||
         !plainDigits(tenth, line.size()))
-        return nullptr;
+        return Record::other;
 
-    // Whole blocks go out, a fixed-size copy; what follows the line is written over or left out
-    // of the file.
-    std::memcpy(out, text, kBlocks * kBlock);
     const char* last = text + tenth + 1;
     if (last[*last == '-'] != '0')
-        return out + line.size(); // Last is not 0, and reads in plain decimal already
+        return Record::same; // Last is not 0, and reads in plain decimal already
     if (last + 1 != text + line.size())
-        return nullptr; // leading zeros, or "-0": Last is written anew on the full way
+        return Record::other; // leading zeros, or "-0": Last is written anew on the full way
+    // Last is 0: only a Kind of 2049 or 2056 lets the rule look further, in four digits unless
+    // it has leading zeros.
+    constexpr std::uint32_t kFirstKindDigits = fourDigits(kFirstClearedKind);
+    constexpr std::uint32_t kSecondKindDigits = fourDigits(kSecondClearedKind);
+    std::uint32_t kindDigits = 0;
+    std::memcpy(&kindDigits, text + third + 1, sizeof kindDigits);
+    const bool fourDigitKind = fourth - third == 5;
+    if (!(fourDigitKind && (kindDigits == kFirstKindDigits || kindDigits == kSecondKindDigits)) &&
+        !(text[third + 1] == '0' && !fourDigitKind))
+        return Record::same;
     const auto field = [text](std::size_t after, std::size_t before) {
         return std::string_view(text + after + 1, before - after - 1);
     };
-    // Last is 0: the rule looks at Kind and Size.
     const std::int32_t kind = *parsePlainDecimal(field(third, fourth));
     const std::int32_t size = *parsePlainDecimal(field(fourth, fifth));
-    return clears(kind, size, 0) ? writeLast(out, tenth, kClearedLast) : out + line.size();
+    return clears(kind, size, 0) ? Record::cleared : Record::same;
+}
+
+/// The output line of a common record (see readCommonRecord), without its line end, at out, which
+/// has room for kBlocks blocks. Returns its end, or nullptr for any other line.
+template <std::size_t kBlocks>
+[[gnu::always_inline]] inline char* writeCommonRecord(std::string_view line, char* out)
+{
+    std::size_t tenth = 0;
+    const Record record = readCommonRecord<kBlocks>(line, tenth);
+    if (record == Record::other)
+        return nullptr;
+    // Whole blocks go out, a fixed-size copy; what follows the line is written over or left out
+    // of the file.
+    std::memcpy(out, line.data(), kBlocks * kBlock);
+    return record == Record::cleared ? writeLast(out, tenth, kClearedLast) : out + line.size();
 }
 
 /// Whether the text is a number as plain decimal writes it: no sign but "-", no leading zeros.
@@ -292,12 +357,101 @@ std::string outputTarget(const std::string& path)
     return error ? path : toUtf8(real);
 }
 
+/// Takes the lines at the start of text that are common records, each ended by CR LF within
+/// text, into the output, and stops before any other line. Runs of lines that go out as they came
+/// in go as one piece, which the output may copy from source, where text lies from position on;
+/// a record the rule clears is written anew. Returns the bytes taken; lines counts the lines.
+template <typename Masks>
+[[gnu::always_inline]] inline std::size_t
+clearCommonLinesWith(std::string_view text, const File* source, std::uint64_t position,
+                     OutputFile& output, std::size_t& lines)
+{
+    // The reader is told of the lines taken without their length being checked.
+    static_assert(kWallLineLimit >= 2 * kBlock);
+    const char* const start = text.data();
+    const char* const end = start + text.size();
+    const char* run = start; // the first line of the run that goes out unchanged
+    const char* next = start;
+    const auto endRun = [&] {
+        if (next != run)
+            output.append({run, static_cast<std::size_t>(next - run)}, source,
+                          position + static_cast<std::size_t>(run - start));
+    };
+    while (next < end) {
+        // A common record ends within two blocks, which are read only where the padding allows.
+        std::uint64_t returns = Masks::equal(next, '\r');
+        std::size_t length = lowest(returns);
+        if (returns == 0) {
+            if (end - next <= static_cast<std::ptrdiff_t>(kBlock))
+                break;
+            returns = Masks::equal(next + kBlock, '\r');
+            if (returns == 0)
+                break;
+            length = kBlock + lowest(returns);
+        }
+        if (static_cast<std::ptrdiff_t>(length) + 1 >= end - next || next[length + 1] != '\n')
+            break; // a line end of its own kind, or one that text does not show whole
+        const std::string_view line(next, length);
+        std::size_t tenth = 0;
+        const Record record = length < kBlock ? readCommonRecord<1, Masks>(line, tenth)
+                                              : readCommonRecord<2, Masks>(line, tenth);
+        if (record == Record::other)
+            break;
+        if (record == Record::cleared) {
+            endRun();
+            char* out = output.room(tenth + 1 + kMaxLastLength + 2);
+            std::memcpy(out, next, tenth + 1);
+            char* lineEnd = writeLast(out, tenth, kClearedLast);
+            *lineEnd++ = '\r';
+            *lineEnd++ = '\n';
+            output.commit(lineEnd);
+        }
+        next += length + 2;
+        ++lines;
+        if (record == Record::cleared)
+            run = next;
+    }
+    endRun();
+    return static_cast<std::size_t>(next - start);
+}
+
+std::size_t clearCommonLines(std::string_view text, const File* source, std::uint64_t position,
+                             OutputFile& output, std::size_t& lines)
+{
+    return clearCommonLinesWith<NarrowMasks>(text, source, position, output, lines);
+}
+
+#if defined(VONDREL_WIDE_MASKS)
+// Flattened, so that the wide masks are inlined where they are built for.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] std::size_t
+clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t position,
+                     OutputFile& output, std::size_t& lines)
+{
+    return clearCommonLinesWith<WideMasks>(text, source, position, output, lines);
+}
+#endif
+
 /// Converts every line of the input into the output, up to the first line that fails.
 void clearLines(TextReader& input, OutputFile& output)
 {
+    const File* source = input.sourceFile();
+    auto* clearCommon = &clearCommonLines;
+#if defined(VONDREL_WIDE_MASKS)
+    if (wideMasksSupported())
+        clearCommon = &clearCommonLinesWide;
+#endif
     std::string storage;
     std::string_view line;
-    for (std::size_t number = 1; input.nextLine(line, storage); ++number) {
+    for (;;) {
+        // The common records that the buffer holds whole, straight from it; the line that stops
+        // them takes the full way.
+        std::size_t lines = 0;
+        const std::size_t taken =
+            clearCommon(input.buffered(), source, input.position(), output, lines);
+        input.skipLines(taken, lines);
+        const std::size_t number = input.lineNumber();
+        if (!input.nextLine(line, storage))
+            return;
         // Nothing of a failing line is committed.
         char* end = writeWallLine(line, number, output.room(line.size() + kBlock));
         *end++ = '\r';
@@ -327,6 +481,7 @@ void clearWalls(const std::string& inputPath, const std::string& outputPath)
 void clearWalls(TextReader& input, OutputFile& output)
 {
     input.limitLines(kWallLineLimit, "wall file");
+    input.readAheadInBlocksOf(kWallBlock);
     try {
         clearLines(input, output);
     } catch (...) {
@@ -340,6 +495,7 @@ void clearWalls(TextReader& input, OutputFile& output)
 void clearWalls(TextReader& input, const std::string& outputPath)
 {
     input.limitLines(kWallLineLimit, "wall file");
+    input.readAheadInBlocksOf(kWallBlock);
     // Putting the output in place would replace the very file being read.
     if (input.isSameFile(outputPath))
         throw InOutError(inOutMessage(EACCES, false));
@@ -351,6 +507,11 @@ void clearWalls(TextReader& input, const std::string& outputPath)
     std::string temporary;
     OutputFile output(
         File::createUnique(toUtf8(fromUtf8(target).parent_path()), ".wall2-", temporary));
+    // Renamed over an old output, the new one is written out at the rename unless it is on its
+    // way already; a new name waits for nothing.
+    std::error_code noOldOutput;
+    if (std::filesystem::exists(fromUtf8(target), noOldOutput))
+        output.startWritingOutEarly();
     const auto putInPlace = [&] {
         try {
             output.close();

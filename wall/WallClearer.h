@@ -42,6 +42,10 @@ public:
 /// the memory. A longer line raises LineLengthError; the lines before it are kept.
 inline constexpr std::size_t kWallLineLimit = 16 * 1024 * 1024;
 
+/// How much of a wall file is read at a time. Runs of lines that go out unchanged end at its
+/// edges; a long run is copied file to file where the system can (see OutputFile::append).
+inline constexpr std::size_t kWallBlock = 1 << 20;
+
 /// Appends the output line for one record (without its line end) to out; lineNumber counts from 1.
 void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& out);
 

@@ -550,6 +550,32 @@ TEST_F(CommandLineFiles, StandardStreams)
     EXPECT_EQ(run.status, 1);
 }
 
+TEST_F(CommandLineFiles, WallsThroughAPipeAsIntoAFile)
+{
+    // Megabytes of records in long runs that go out unchanged, then a line that fails: into a
+    // file the runs may be copied file to file, through a pipe they cannot; the same bytes come
+    // out either way, up to the failing line.
+    std::string walls;
+    std::string cleared;
+    for (int i = 0; i < 200'000; ++i) {
+        const std::string record = "2,a,b,7,3,c,d,e,f,g," + std::to_string(i);
+        walls += (i % 5000 == 0 ? "1,a,b,2049,3,c,d,e,f,g,0" : record) + "\r\n";
+        cleared += (i % 5000 == 0 ? "1,a,b,2049,3,c,d,e,f,g,131072" : record) + "\r\n";
+    }
+    write(pathOf("big.txt"), walls + "1,2,3,4,5\r\n" + walls);
+    const std::string message =
+        failure("big.txt: Line 200001: a wall record needs 10 commas, this one has 4.");
+    const Outcome piped = runVondrel({"walls", "big.txt", "--output", "-"}, folder.string());
+    EXPECT_EQ(piped.err, message);
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_TRUE(piped.out == cleared)
+        << "through the pipe: " << piped.out.size() << " bytes of " << cleared.size();
+    const Outcome filed = runVondrel({"walls", "big.txt", "--output", "big2.txt"}, folder.string());
+    EXPECT_EQ(filed.err, message);
+    EXPECT_EQ(filed.status, 1);
+    EXPECT_TRUE(read(pathOf("big2.txt")) == cleared);
+}
+
 TEST_F(CommandLineFiles, LineFeedsAloneAreReadByTheRulesWithAWarning)
 {
     write(pathOf("lf.qvl"), "2\npine\noak\n");

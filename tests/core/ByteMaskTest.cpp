@@ -63,5 +63,33 @@ TEST(ByteMask, BothWaysFindTheSameBytes)
     }
 }
 
+#if defined(VONDREL_WIDE_MASKS)
+/// The wide masks, which only code built for AVX2 may call.
+[[gnu::target("avx2")]] std::uint64_t wideDigitMask(const char* block)
+{
+    return wide::digitMask(block);
+}
+
+[[gnu::target("avx2")]] std::uint64_t wideEqualMask(const char* block, char byte)
+{
+    return wide::equalMask(block, byte);
+}
+
+TEST(ByteMask, TheWideWayFindsTheSameBytes)
+{
+    if (!wideMasksSupported())
+        GTEST_SKIP() << "this processor has no AVX2";
+    for (const Block& block : testBlocks()) {
+        SCOPED_TRACE(testing::PrintToString(std::string(block.data(), block.size())));
+        EXPECT_EQ(wideDigitMask(block.data()), detail::portableDigitMask(block.data()));
+        for (const char wanted : {'\r', ',', '\x1a', '\xB0'}) {
+            EXPECT_EQ(wideEqualMask(block.data(), wanted),
+                      detail::portableEqualMask(block.data(), wanted))
+                << static_cast<int>(wanted);
+        }
+    }
+}
+#endif
+
 } // namespace
 } // namespace vondrel

@@ -215,6 +215,61 @@ TEST_F(FileSystemTest, AnOutputFileKeepsTheOrderOfBytesCopiedAndWrittenAtOnce)
     EXPECT_THROW_MSG(output.close(), InOutError, "I/O error 28");
 }
 
+TEST_F(FileSystemTest, AppendsRunsOfAnotherFileInTheirPlace)
+{
+    // Runs shorter than kShortestCopy come from memory, longer ones from the file, copied by the
+    // system where it can and through a buffer where it refuses; each lands where it was given,
+    // and the source's own reading goes on where it was.
+    const std::size_t copied = OutputFile::kShortestCopy;
+    std::string source;
+    for (int i = 0; source.size() < 5 * copied; ++i)
+        source += std::to_string(i) + ',';
+    write(pathOf("source.txt"), source);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the system refuses" : "the system copies");
+        File::simulateCopyRefused(refused);
+        File input = File::openForReading(pathOf("source.txt"));
+        char start[5] = {};
+        ASSERT_EQ(input.read(start, 4), 4u);
+        OutputFile output(pathOf("out.txt"));
+        const auto text = [&output](std::string_view bytes) {
+            char* room = output.room(bytes.size());
+            bytes.copy(room, bytes.size());
+            output.commit(room + bytes.size());
+        };
+        const auto run = [&](std::size_t offset, std::size_t n) {
+            output.append(std::string_view(source).substr(offset, n), &input, offset);
+        };
+        text("<");
+        run(10, copied);
+        text("|");
+        run(50, copied - 1);
+        run(1000, 3 * copied);
+        text(">");
+        output.close();
+        EXPECT_EQ(read(pathOf("out.txt")), "<" + source.substr(10, copied) + "|" +
+                                               source.substr(50, copied - 1) +
+                                               source.substr(1000, 3 * copied) + ">");
+#if defined(__linux__)
+        EXPECT_EQ(output.copiedWithinSystem(), refused ? 0 : 4 * copied);
+#else
+        EXPECT_EQ(output.copiedWithinSystem(), 0u);
+#endif
+        char next[5] = {};
+        ASSERT_EQ(input.read(next, 4), 4u);
+        EXPECT_EQ(std::string(start) + next, source.substr(0, 8));
+
+        // A source that ends before the run does is an error, not a short file.
+        File out = File::createForWriting(pathOf("short.txt"));
+#if defined(_WIN32)
+        EXPECT_THROW_MSG(out.copyFrom(input, source.size() - 10, 20), InOutError, "I/O error 38");
+#else
+        EXPECT_THROW_MSG(out.copyFrom(input, source.size() - 10, 20), InOutError, "I/O error 5");
+#endif
+    }
+    File::simulateCopyRefused(false);
+}
+
 TEST_F(FileSystemTest, ANewFileReplacesTheOldOnlyWhenWrittenWhole)
 {
     // The way to rewrite a file so that it is never seen torn: a new file beside it, written and

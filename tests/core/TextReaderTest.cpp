@@ -159,6 +159,57 @@ TEST_F(TextFileTest, ReadsLongLinesAcrossItsBuffer)
     EXPECT_EQ(streamAllLines(streamed), lines);
 }
 
+TEST_F(TextFileTest, ShowsItsBufferWhereItLiesInTheFile)
+{
+    // Lines of 10 bytes over several buffers, then a byte 26: runs of whole lines are taken
+    // straight from the buffer between lines read one by one, and from the middle of a buffer on
+    // larger blocks are read, by the reader or by its thread one block ahead. What the buffer
+    // shows is the file's bytes from the reader's position on, up to the byte 26, and the lines
+    // after a run are read on with their numbers.
+    std::string bytes;
+    for (int i = 0; i < 30'000; ++i) {
+        const std::string number = std::to_string(1'000'000 + i);
+        bytes += "l" + number + "\r\n";
+    }
+    const std::string path = writeFile("lines.txt", bytes + "\x1a" + "after\r\n");
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "read when needed");
+        TextReader reader(path);
+        ASSERT_NE(reader.sourceFile(), nullptr);
+        std::string storage;
+        std::string_view line;
+        for (bool take = false;; take = !take) {
+            if (reader.lineNumber() == 1001) {
+                if (ahead)
+                    reader.readAheadInBlocksOf(100'000);
+                else
+                    reader.readInBlocksOf(100'000);
+                ASSERT_NE(reader.sourceFile(), nullptr);
+            }
+            const std::uint64_t position = reader.position();
+            EXPECT_EQ(position, (reader.lineNumber() - 1) * 10);
+            const std::string_view buffered = reader.buffered();
+            ASSERT_EQ(buffered, std::string_view(bytes).substr(position, buffered.size()));
+            if (take && buffered.size() >= 70) {
+                reader.skipLines(70, 7);
+                continue;
+            }
+            if (!reader.nextLine(line, storage))
+                break;
+            EXPECT_EQ(line, bytes.substr(position, 8));
+        }
+        EXPECT_EQ(reader.lineNumber(), 30'001u);
+        EXPECT_EQ(reader.position(), bytes.size());
+        EXPECT_FALSE(reader.lineFeedsWithoutCarriageReturn());
+        EXPECT_TRUE(reader.isSameFile(path));
+    }
+
+    // Positions count from where the reading began: only a file opened by the reader itself
+    // is known to be read from its start.
+    EXPECT_EQ(TextReader::fromBytes(bytes).sourceFile(), nullptr);
+    EXPECT_EQ(TextReader(File::openForReading(path)).sourceFile(), nullptr);
+}
+
 TEST_F(TextFileTest, RaisesTheMessageForEachErrorItCanMeet)
 {
     EXPECT_THROW_MSG(TextReader((folder / "missing.qvl").string()), InOutError, "File not found");

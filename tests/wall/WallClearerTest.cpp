@@ -1,5 +1,6 @@
 #include "wall/WallClearer.h"
 #include "core/FileSystem.h"
+#include "core/OutputFile.h"
 #include "core/TextReader.h"
 #include "tests/ErrorAssertions.h"
 #include "tests/PeakMemory.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -285,6 +287,194 @@ TEST_F(ClearWallsTest, ReplacesAnOldOutputButNeverItsOwnInput)
         EXPECT_THROW_MSG(clearWalls(chosen, output), InOutError, "File access denied");
         EXPECT_EQ(read(output), original);
     }
+}
+
+/// What clearing a wall file gives: the output's bytes, and the message of the error that ended
+/// it, if any.
+struct Cleared {
+    std::string bytes;
+    std::string error;
+};
+
+/// The line-by-line reading: each line as the reader splits it through clearWallLine, up to the
+/// first that fails.
+Cleared clearedLineByLine(const std::string& input)
+{
+    TextReader reader = TextReader::fromBytes(input);
+    reader.limitLines(kWallLineLimit, "wall file");
+    Cleared cleared;
+    std::string storage;
+    std::string_view line;
+    try {
+        for (std::size_t number = 1; reader.nextLine(line, storage); ++number) {
+            std::string converted;
+            clearWallLine(line, number, converted);
+            cleared.bytes += converted + "\r\n";
+        }
+    } catch (const CommandError& error) {
+        cleared.error = error.what();
+    }
+    return cleared;
+}
+
+/// Compares without printing megabytes: the first byte that differs, with what follows it.
+void expectSameOutput(const Cleared& actual, const Cleared& expected)
+{
+    EXPECT_EQ(actual.error, expected.error);
+    EXPECT_EQ(actual.bytes.size(), expected.bytes.size());
+    const auto [mine, wanted] = std::mismatch(actual.bytes.begin(), actual.bytes.end(),
+                                              expected.bytes.begin(), expected.bytes.end());
+    if (mine != actual.bytes.end() || wanted != expected.bytes.end()) {
+        const auto at = static_cast<std::size_t>(mine - actual.bytes.begin());
+        ADD_FAILURE() << "the output differs from byte " << at
+                      << " on: " << testing::PrintToString(actual.bytes.substr(at, 40))
+                      << " instead of " << testing::PrintToString(expected.bytes.substr(at, 40));
+    }
+}
+
+/// Records that go out as they came in, CR LF each, of exactly n bytes (none, or at least 40).
+std::string sameRecords(std::size_t n)
+{
+    const std::string rest = ",a,b,7,3,c,d,e,f,g,9\r\n";
+    std::string bytes;
+    for (std::size_t left = n; left > 0;) {
+        const std::size_t length = left >= 80 ? 40 : left; // the last takes the 40 to 79 left
+        bytes += std::string(length - rest.size(), '1') + rest;
+        left -= length;
+    }
+    return bytes;
+}
+
+class ClearWallFilesTest : public ClearWallsTest {
+protected:
+    Cleared clearFile()
+    {
+        Cleared cleared;
+        try {
+            clearWalls(input, output);
+        } catch (const CommandError& error) {
+            cleared.error = error.what();
+        }
+        cleared.bytes = read(output);
+        return cleared;
+    }
+};
+
+TEST_F(ClearWallFilesTest, ReadsLinesAcrossTheEdgesOfWhatIsReadAtOnce)
+{
+    // Each of these lines stops a run of records that go out unchanged; placed around the edges
+    // of the blocks the file is read in, it ends there, starts there, or straddles one.
+    const std::string pieces[] = {
+        kIn + "\r\n",                                         // cleared
+        "1,a,b,7,3,c,d,e,f,g,007\r\n",                        // Last written anew
+        kSame + "\r",                                         // a bare carriage return
+        kSame + "\r\r\n",                                     // an empty line that fails
+        std::string(70, 'w') + ",a,b,2049,3,c,d,e,f,g,0\r\n", // a cleared record of two blocks
+        std::string(300, 'w') + ",a,b,7,3,c,d,e,f,g,9\r\n",   // longer than a common record
+        "1,a\nb,c,7,3,d,e,f,g,h,9\r\n",                       // a line feed alone is a character
+        "\x1a" + kIn + "\r\n",                                // the end of the file
+        "1,2,3,4,5\r\n",                                      // no record
+    };
+    const std::size_t block = kWallBlock;
+    const std::size_t run = OutputFile::kShortestCopy; // long enough to be copied
+    for (const std::string& piece : pieces) {
+        for (int shift = -2; shift <= 2; ++shift) {
+            for (const std::size_t before : {block + shift, block + shift - piece.size()}) {
+                SCOPED_TRACE(testing::PrintToString(piece) + " from byte " +
+                             std::to_string(before));
+                const std::string in = sameRecords(before) + piece + sameRecords(run);
+                write(input, in);
+                expectSameOutput(clearFile(), clearedLineByLine(in));
+            }
+        }
+    }
+    // The last line without a line end or with a carriage return alone, ending a short last
+    // block after a run long enough to be copied. The block before left lines of 40 bytes in the
+    // buffer: a line feed right past the last byte, or just before or after it, must not count.
+    for (const std::string& last : {kSame, kIn, std::string("1,2"), kSame + "\r", kIn + "\r"}) {
+        for (const std::size_t past : {38, 39, 40}) {
+            const std::size_t tail = run + 40 + (past + 40 - (run + last.size()) % 40) % 40;
+            SCOPED_TRACE(testing::PrintToString(last) + " after " + std::to_string(tail));
+            const std::string in = sameRecords(block) + sameRecords(tail) + last;
+            write(input, in);
+            expectSameOutput(clearFile(), clearedLineByLine(in));
+        }
+    }
+}
+
+/// Megabytes of lines of every kind, many in runs that go out unchanged, some of them long.
+std::string mixedWallFile(std::size_t size)
+{
+    std::mt19937 random(27);
+    const auto pick = [&random](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const std::string lines[] = {
+        kSame + "\r\n",
+        "12,-300,40,2000,1,wall_5,-7,0,128,1,-45\r\n",
+        "12,-300,40,2049,0,wall_5,-7,0,128,1,0\r\n", // Size 0: not cleared
+        "12,-300,40,-2049,3,wall_5,-7,0,128,1,0\r\n",
+        kIn + "\r\n",
+        "7,1,1,2056,9,n,n,n,n,n,0\r\n",
+        "7,1,1,02049,9,n,n,n,n,n,0\r\n",
+        std::string(60, 'w') + ",a,b,2049,3,c,d,e,f,g,0\r\n",
+        std::string(60, 'w') + ",a,b,7,3,c,d,e,f,g,-999999999\r\n",
+        std::string(130, 'w') + ",a,b,2056,3,c,d,e,f,g,0\r\n",
+        "1,a,b,7,3,c,d,e,f,g,-0\r\n",
+        "1,a,b,$7,3,c,d,e,f,g, 12\r\n",
+        kSame + "\r",
+        kIn + "\r",
+        "1,a\nb,c,2049,3,d,e,f,g,h,0\r\n",
+    };
+    std::string bytes;
+    while (bytes.size() < size) {
+        if (pick(50) == 0)
+            bytes += sameRecords(40 + pick(3 * OutputFile::kShortestCopy)); // copied, or not
+        else
+            bytes += lines[pick(std::size(lines))];
+    }
+    return bytes;
+}
+
+TEST_F(ClearWallFilesTest, ClearsAFileOfManyBlocksAsLineByLine)
+{
+    const std::string mixed = mixedWallFile(3 * kWallBlock);
+    const std::size_t middle = mixed.find("\r\n", mixed.size() / 2) + 2;
+    const std::string files[] = {
+        mixed, mixed.substr(0, mixed.size() - 2), // no line end after the last line
+        mixed.substr(0, middle) + "\x1a" + mixed.substr(middle),
+        mixed.substr(0, middle) + "1,2,3,4,5\r\n" + mixed.substr(middle), // fails midway
+    };
+    for (const bool refused : {false, true}) {
+        // Where the system copies, and where it refuses as between two file systems.
+        File::simulateCopyRefused(refused);
+        for (const std::string& in : files) {
+            SCOPED_TRACE(std::string(refused ? "refused, " : "") + "file of " +
+                         std::to_string(in.size()) + " bytes");
+            write(input, in);
+            const Cleared expected = clearedLineByLine(in);
+            expectSameOutput(clearFile(), expected);
+
+            // The same into an output already open, which tells what the system copied.
+            TextReader reader(input);
+            OutputFile opened(output);
+            Cleared cleared;
+            try {
+                clearWalls(reader, opened);
+            } catch (const CommandError& error) {
+                cleared.error = error.what();
+            }
+            cleared.bytes = read(output);
+            expectSameOutput(cleared, expected);
+#if defined(__linux__)
+            if (refused)
+                EXPECT_EQ(opened.copiedWithinSystem(), 0u);
+            else
+                EXPECT_GT(opened.copiedWithinSystem(), in.size() / 8);
+#endif
+        }
+    }
+    File::simulateCopyRefused(false);
 }
 
 TEST_F(ClearWallsTest, WritesBesideAnInputNamedInAnyScript)
