@@ -6,8 +6,9 @@
 // can (see File::copyFrom), in their place among the bytes written.
 //
 // Errors raise InOutError with the message for the system's error (see inOutMessage): opening at
-// once, writing at the next hand-over (a write from where the bytes lie: at once) or at close. The file is closed on every path; when the
-// object goes away without close (an error on its way), what was committed is still written.
+// once, writing at the next hand-over (a write from where the bytes lie: at once) or at close. The
+// file is closed on every path; when the object goes away without close (an error on its way),
+// what was committed is still written.
 
 #include "core/Errors.h"
 #include "core/FileSystem.h"
