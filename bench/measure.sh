@@ -11,7 +11,7 @@ measure() { # name command...
   out=$({ /usr/bin/time -f '%U %S %M' "$@" >/dev/null; } 2>&1 | tail -1)
   end=$(date +%s%N)
   read -r user system peak <<<"$out"
-  elapsed=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
+  elapsed=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.4f", ns / 1e9 }')
   cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
   seconds[$name]+="$elapsed "
   processor[$name]+="$cpu "
