@@ -36,7 +36,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 
 "$program" 2>"$work/program.log" &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Quelvane - Vondrel - $version\$" | head -n 1 || true)
+window=$(wait_for_window 20 "^Quelvane - Vondrel - $version\$")
 [[ -n $window ]] || fail "no window"
 sleep 0.5 # let the first paint finish
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -175,7 +175,7 @@ names=$(sed -n 's/^obj 3 .* 0\.0 0\.0 0\.0 \(pine[0-9]\)\r$/\1/p' "$work/clipboa
   fail "after Make with three names: $(wc -l <"$work/clipboard") lines, names: $names"
 
 click $((336 + 60)) $((600 + 12)) # "Preview"
-preview=$(timeout 20 xdotool search --sync --onlyvisible --name '^Preview$' | head -n 1 || true)
+preview=$(wait_for_window 20 '^Preview$')
 [[ -n $preview ]] || fail "no preview window"
 sleep 0.5 # its first paint
 import -window "$preview" "$shots/preview.png"
@@ -190,7 +190,7 @@ printf 'obj 3 %s.00 %s.00 0.01 0.00 0.0 0.0 0.0 house\r\n' 150 -150 300 250 450 
 printf 'a light\r\n' >>"$work/scene.txt"
 read -r bx by _ < <(atspi extents "Background…") || fail "no Background… button"
 xdotool mousemove --sync $((bx + 5)) $((by + 5)) click 1
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Background$' | head -n 1 || true)
+dialog=$(wait_for_window 20 '^Background$')
 [[ -n $dialog ]] || fail "no file dialog for the background"
 sleep 0.5
 xdotool type --delay 5 "$work/scene.txt"
@@ -338,7 +338,7 @@ atspi kept "$before" "$work/keep-out.txt" "$work/scene.txt" oak=15 ||
   fail "Place all placed objects too close together or inside the keep-out area"
 
 press "Save plan…"
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save plan$' | head -n 1 || true)
+dialog=$(wait_for_window 20 '^Save plan$')
 [[ -n $dialog ]] || fail "no file dialog to save the plan"
 sleep 0.5
 xdotool key ctrl+a

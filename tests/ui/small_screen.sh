@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 start_xvfb 1366x768
 "$program" 2>"$work/program.log" &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Quelvane - Vondrel - $version\$" | head -n 1 || true)
+window=$(wait_for_window 20 "^Quelvane - Vondrel - $version\$")
 [[ -n $window ]] || fail "no window: $(cat "$work/program.log")"
 sleep 0.5 # let the first paint finish
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -39,7 +39,7 @@ cd "$work/files"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$program" >"$work/program.log" 2>&1 &
 app=$!
 pids+=($app)
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quelvane - Vondrel' | head -n 1 || true)
+main=$(wait_for_window 30 '^Quelvane - Vondrel')
 [[ -n $main ]] || fail "no window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$main")"

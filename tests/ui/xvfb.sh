@@ -14,3 +14,18 @@ start_xvfb() { # [WIDTHxHEIGHT], 1280x1024 when not given
   export DISPLAY=:$(cat "$work/display")
   export XDG_RUNTIME_DIR=$work
 }
+
+wait_for_window() { # SECONDS PATTERN: the first visible window whose name matches, or nothing
+  # A search asks every window for its attributes; one that goes between the listing and the
+  # question (a program ending, a menu closing) makes xdotool die of the X error, so each search
+  # is short and tried again, rather than one --sync search that such a death ends for good.
+  local deadline=$((SECONDS + $1)) found
+  while ((SECONDS < deadline)); do
+    found=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)
+    if [[ -n $found ]]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.2
+  done
+}

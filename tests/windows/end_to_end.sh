@@ -43,7 +43,7 @@ printf '2\r\nfir\r\nlarch\r\n' >"$folder/$list_name"
 
 (cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &
 pids+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quelvane - Vondrel - $version\$" | head -n 1 || true)
+window=$(wait_for_window 60 "^Quelvane - Vondrel - $version\$")
 [[ -n $window ]] || fail "no window: $(cat "$work/program.log")"
 sleep 2 # the first paint under Wine
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -141,7 +141,7 @@ echo "the list file $list_name picked in the dialog and read: $names; screenshot
 # A path of three points drawn with the mouse in the preview, the last a double click, and
 # "Place": the result list gains objects of the list at even steps of the interval (10) along it.
 click $((336 + 60)) $((600 + 12)) # "Preview"
-preview=$(timeout 30 xdotool search --sync --onlyvisible --name '^Preview$' | head -n 1 || true)
+preview=$(wait_for_window 30 '^Preview$')
 [[ -n $preview ]] || fail "no preview window"
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$preview" | sed 's/^/PREVIEW_/')"
@@ -190,7 +190,7 @@ echo "a path drawn in the preview and placed: $(wc -l <"$work/placed") objects a
 placed=$(wc -l <"$work/placed")
 cp "$work/clipboard" "$work/before-plan"
 click $((336 + 60)) $((600 + 12)) # "Preview"
-preview=$(timeout 30 xdotool search --sync --onlyvisible --name '^Preview' | head -n 1 || true)
+preview=$(wait_for_window 30 '^Preview')
 [[ -n $preview ]] || fail "no preview window the second time"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$preview" | sed 's/^/PREVIEW_/')"

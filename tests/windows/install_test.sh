@@ -82,7 +82,7 @@ cd "$work"
   fail "installed row: $(od -c row.txt | head)"
 "$wine" "$folder/vondrel.exe" >/dev/null 2>&1 &
 program=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quelvane - Vondrel - ' | head -n 1 || true)
+window=$(wait_for_window 60 '^Quelvane - Vondrel - ')
 [[ -n $window ]] || fail "the installed program shows no window"
 sleep 2
 mkdir -p "$build/screenshots"
@@ -100,7 +100,7 @@ printf '{"vondrel-plan": 1, "shapes": []}\n' >village.qvp
 for file in bad.qvl village.qvp; do
   "$wine" start /wait /unix "$work/$file" >/dev/null 2>&1 &
   program=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quelvane - Vondrel - ' | head -n 1 || true)
+  window=$(wait_for_window 60 '^Quelvane - Vondrel - ')
   [[ -n $window ]] || fail "a double click on $file shows no window"
   box=
   for _ in $(seq 20); do
