@@ -75,31 +75,28 @@ void askAt(QAccessibleTextInterface* text, int offset, const char* where)
         {"sentence", QAccessible::SentenceBoundary},   {"line", QAccessible::LineBoundary},
         {"paragraph", QAccessible::ParagraphBoundary},
     };
+    using TextAround =
+        QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+    const struct {
+        const char* name;
+        TextAround ask;
+    } questions[] = {
+        {"textAtOffset", &QAccessibleTextInterface::textAtOffset},
+        {"textBeforeOffset", &QAccessibleTextInterface::textBeforeOffset},
+        {"textAfterOffset", &QAccessibleTextInterface::textAfterOffset},
+    };
     for (const auto& [name, boundary] : boundaries) {
-        int start = 0, end = 0;
-        const std::string at = std::string("textAtOffset, ") + name;
-        report(at.c_str(), timeRuns(
-                               kRuns, [] {},
-                               [&, boundary = boundary] {
-                                   sink += static_cast<int>(
-                                       text->textAtOffset(offset, boundary, &start, &end).size());
-                               }));
-        const std::string before = std::string("textBeforeOffset, ") + name;
-        report(before.c_str(),
-               timeRuns(
-                   kRuns, [] {},
-                   [&, boundary = boundary] {
-                       sink += static_cast<int>(
-                           text->textBeforeOffset(offset, boundary, &start, &end).size());
-                   }));
-        const std::string after = std::string("textAfterOffset, ") + name;
-        report(after.c_str(),
-               timeRuns(
-                   kRuns, [] {},
-                   [&, boundary = boundary] {
-                       sink += static_cast<int>(
-                           text->textAfterOffset(offset, boundary, &start, &end).size());
-                   }));
+        for (const auto& question : questions) {
+            int start = 0, end = 0;
+            const std::string asked = std::string(question.name) + ", " + name;
+            report(asked.c_str(),
+                   timeRuns(
+                       kRuns, [] {},
+                       [&, boundary = boundary] {
+                           sink += static_cast<int>(
+                               (text->*question.ask)(offset, boundary, &start, &end).size());
+                       }));
+        }
     }
     report("text(offset - 20, offset + 20)",
            timeRuns(
