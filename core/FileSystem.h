@@ -55,6 +55,14 @@ public:
     std::size_t read(char* bytes, std::size_t n);
     /// All n bytes, or an error.
     void write(const char* bytes, std::size_t n);
+    /// Up to n bytes from offset on into bytes; 0 only at the end of the file. Threads may read
+    /// at once; the position that read and write use is left alone on POSIX, and is undefined
+    /// afterwards on Windows (see seek).
+    std::size_t readAt(std::uint64_t offset, char* bytes, std::size_t n) const;
+    /// All n bytes at offset, or an error; threads may write at once, the position as for readAt.
+    void writeAt(std::uint64_t offset, const char* bytes, std::size_t n);
+    /// Moves the position that read and write use to offset.
+    void seek(std::uint64_t offset);
     FileIdentity identity() const;
     /// Starts the system writing what this file holds to the disk, without waiting for it; nothing
     /// where it cannot.

@@ -175,6 +175,40 @@ void File::write(const char* bytes, std::size_t n)
     }
 }
 
+std::size_t File::readAt(std::uint64_t offset, char* bytes, std::size_t n) const
+{
+    for (;;) {
+        const ssize_t got = ::pread(descriptorOf(m_handle), bytes, n, static_cast<off_t>(offset));
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            raise(errno);
+    }
+}
+
+void File::writeAt(std::uint64_t offset, const char* bytes, std::size_t n)
+{
+    if (s_fullDiskSimulated)
+        raise(ENOSPC);
+    while (n > 0) {
+        const ssize_t written =
+            ::pwrite(descriptorOf(m_handle), bytes, n, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            raise(errno);
+        bytes += written;
+        offset += static_cast<std::uint64_t>(written);
+        n -= static_cast<std::size_t>(written);
+    }
+}
+
+void File::seek(std::uint64_t offset)
+{
+    if (::lseek(descriptorOf(m_handle), static_cast<off_t>(offset), SEEK_SET) < 0)
+        raise(errno);
+}
+
 bool File::copiesWithinSystem(const File& source) const
 {
 #if defined(__linux__)

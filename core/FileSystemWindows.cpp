@@ -68,6 +68,15 @@ HANDLE create(const std::string& path, DWORD access, DWORD share, DWORD disposit
     return CreateFileW(widen(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
+/// Where a read or a write at an offset goes.
+OVERLAPPED placeAt(std::uint64_t offset)
+{
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return place;
+}
+
 } // namespace
 
 std::string fileErrorMessage(std::uint32_t code, const std::string&)
@@ -204,6 +213,42 @@ void File::write(const char* bytes, std::size_t n)
     }
 }
 
+std::size_t File::readAt(std::uint64_t offset, char* bytes, std::size_t n) const
+{
+    OVERLAPPED place = placeAt(offset);
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    // Past the end a read at an offset fails with ERROR_HANDLE_EOF rather than reading nothing.
+    if (!ReadFile(handleOf(m_handle), bytes, wanted, &got, &place) &&
+        GetLastError() != ERROR_HANDLE_EOF)
+        raiseLastError();
+    return got;
+}
+
+void File::writeAt(std::uint64_t offset, const char* bytes, std::size_t n)
+{
+    if (s_fullDiskSimulated)
+        raise(ERROR_DISK_FULL);
+    while (n > 0) {
+        OVERLAPPED place = placeAt(offset);
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+        if (!WriteFile(handleOf(m_handle), bytes, chunk, &written, &place))
+            raiseLastError();
+        bytes += written;
+        offset += written;
+        n -= written;
+    }
+}
+
+void File::seek(std::uint64_t offset)
+{
+    LARGE_INTEGER place{};
+    place.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handleOf(m_handle), place, nullptr, FILE_BEGIN))
+        raiseLastError();
+}
+
 bool File::copiesWithinSystem(const File&) const
 {
     // Windows copies whole files, not a range into a file being written: the bytes go through
@@ -223,9 +268,7 @@ bool File::copyFrom(const File& source, std::uint64_t offset, std::size_t n)
     const File reading(valueOf(input));
     std::vector<char> buffer(std::min<std::size_t>(n, 1u << 20));
     while (n > 0) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        OVERLAPPED at = placeAt(offset);
         DWORD got = 0;
         const DWORD wanted = static_cast<DWORD>(std::min(n, buffer.size()));
         if (!ReadFile(input, buffer.data(), wanted, &got, &at) &&

@@ -202,6 +202,15 @@ void TextReader::readInBlocksOf(std::size_t size)
     m_endOfFile = m_next + beforeEndOfFile;
 }
 
+void TextReader::startAt(std::uint64_t offset, std::size_t linesBefore)
+{
+    m_file.seek(offset);
+    m_bufferPosition = offset;
+    m_next = m_end = m_endOfFile = m_buffer.data();
+    m_line = 1 + linesBefore;
+    m_sawCarriageReturn = linesBefore > 0;
+}
+
 void TextReader::limitLines(std::size_t maxLength, std::string fileKind)
 {
     m_maxLine = maxLength;

@@ -27,6 +27,8 @@ public:
     /// Every line view is followed by at least this many readable bytes of no set value, so that a
     /// scanner may read whole blocks of this size past the end of a line.
     static constexpr std::size_t kLinePadding = kMaskBlock;
+    /// The byte that ends the text wherever it stands.
+    static constexpr char kEndOfFileByte = 26;
     /// How many bytes of a file are read at a time, unless readInBlocksOf says otherwise.
     static constexpr std::size_t kBufferSize = 1 << 16;
 
@@ -52,6 +54,10 @@ public:
     /// from the buffer: for a file this reader opened (see sourceFile). A read's error comes out
     /// where its block would have been read.
     void readAheadInBlocksOf(std::size_t size);
+    /// Goes on from offset in the file this reader opened, as though the lines before it, each
+    /// ended by a carriage return, had been read: for a reader that has read nothing yet and reads
+    /// no blocks ahead.
+    void startAt(std::uint64_t offset, std::size_t linesBefore);
     /// From now on a line longer than maxLength bytes, without its line end, raises
     /// LineLengthError "Line <n> of the <fileKind> is longer than <maxLength> bytes" as soon as
     /// the reader meets its excess; nothing of that line is returned.
@@ -134,8 +140,6 @@ public:
     bool isSameFile(const std::string& path) const;
 
 private:
-    static constexpr char kEndOfFileByte = 26;
-
     TextReader() = default;
     /// The first line end from next on (a carriage return, or with m_lineFeedEnds a line feed
     /// too), or limit when there is none before it; reads up to 63 bytes past limit, which the
