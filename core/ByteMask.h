@@ -120,11 +120,12 @@ namespace wide {
 } // namespace wide
 
 /// Whether this processor has what code built for the wide masks uses: AVX2, and the bit
-/// instructions that come with it.
+/// instructions and the carry-less product that come with it.
 inline bool wideMasksSupported()
 {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("pclmul");
 }
 #endif
 

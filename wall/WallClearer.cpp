@@ -10,8 +10,14 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace vondrel {
 namespace {
@@ -357,27 +363,52 @@ std::string outputTarget(const std::string& path)
     return error ? path : toUtf8(real);
 }
 
-/// Takes the lines at the start of text that are common records, each ended by CR LF within
-/// text, into the output, and stops before any other line. Runs of lines that go out as they came
-/// in go as one piece, which the output may copy from source, where text lies from position on;
-/// a record the rule clears is written anew. Returns the bytes taken; lines counts the lines.
-template <typename Masks>
-[[gnu::always_inline]] inline std::size_t
-clearCommonLinesWith(std::string_view text, const File* source, std::uint64_t position,
-                     OutputFile& output, std::size_t& lines)
+/// What goes out for the lines taken straight from the reader's buffer: the bytes that go out as
+/// they came in, as runs of one piece, which the output may copy from source, where the buffer
+/// lies from position on; and in place of a cleared record's Last, kClearedLast. Output is an
+/// OutputFile, or a PieceOutput.
+template <typename Output> class RunWriter {
+public:
+    RunWriter(const char* start, const File* source, std::uint64_t position, Output& output)
+        : m_start(start), m_run(start), m_source(source), m_position(position), m_output(output)
+    {
+    }
+    /// The bytes before end go out as they came in.
+    void keepUpTo(const char* end)
+    {
+        if (end != m_run)
+            m_output.append({m_run, static_cast<std::size_t>(end - m_run)}, m_source,
+                            m_position + static_cast<std::size_t>(m_run - m_start));
+        m_run = end;
+    }
+    /// A record whose Last is the "0" at zero, and which the rule clears.
+    void clearLast(const char* zero)
+    {
+        keepUpTo(zero);
+        char* out = m_output.room(kMaxLastLength);
+        m_output.commit(std::to_chars(out, out + kMaxLastLength, kClearedLast).ptr);
+        m_run = zero + 1;
+    }
+
+private:
+    const char* m_start;
+    const char* m_run; ///< the first byte not yet gone out
+    const File* m_source;
+    std::uint64_t m_position;
+    Output& m_output;
+};
+
+/// Takes the common records from next on, each ended by CR LF before end, and stops before any
+/// other line, or at the first line that starts at or after limit. Returns where it stopped;
+/// lines counts the lines taken.
+template <typename Masks, typename Output>
+[[gnu::always_inline]] inline const char*
+takeCommonRecords(const char* next, const char* end, const char* limit, RunWriter<Output>& writer,
+                  std::size_t& lines)
 {
     // The reader is told of the lines taken without their length being checked.
     static_assert(kWallLineLimit >= 2 * kBlock);
-    const char* const start = text.data();
-    const char* const end = start + text.size();
-    const char* run = start; // the first line of the run that goes out unchanged
-    const char* next = start;
-    const auto endRun = [&] {
-        if (next != run)
-            output.append({run, static_cast<std::size_t>(next - run)}, source,
-                          position + static_cast<std::size_t>(run - start));
-    };
-    while (next < end) {
+    while (next < limit) {
         // A common record ends within two blocks, which are read only where the padding allows.
         std::uint64_t returns = Masks::equal(next, '\r');
         std::size_t length = lowest(returns);
@@ -397,49 +428,267 @@ clearCommonLinesWith(std::string_view text, const File* source, std::uint64_t po
                                               : readCommonRecord<2, Masks>(line, tenth);
         if (record == Record::other)
             break;
-        if (record == Record::cleared) {
-            endRun();
-            char* out = output.room(tenth + 1 + kMaxLastLength + 2);
-            std::memcpy(out, next, tenth + 1);
-            char* lineEnd = writeLast(out, tenth, kClearedLast);
-            *lineEnd++ = '\r';
-            *lineEnd++ = '\n';
-            output.commit(lineEnd);
-        }
+        if (record == Record::cleared)
+            writer.clearLast(next + tenth + 1); // Last is "0"
         next += length + 2;
         ++lines;
-        if (record == Record::cleared)
-            run = next;
     }
-    endRun();
-    return static_cast<std::size_t>(next - start);
+    return next;
 }
 
+/// Takes the lines at the start of text that are common records, each ended by CR LF within
+/// text, into the output, and stops before any other line. Returns the bytes taken; lines counts
+/// the lines.
+template <typename Output>
 std::size_t clearCommonLines(std::string_view text, const File* source, std::uint64_t position,
-                             OutputFile& output, std::size_t& lines)
+                             Output& output, std::size_t& lines)
 {
-    return clearCommonLinesWith<NarrowMasks>(text, source, position, output, lines);
+    RunWriter writer(text.data(), source, position, output);
+    const char* end = text.data() + text.size();
+    const char* next = takeCommonRecords<NarrowMasks>(text.data(), end, end, writer, lines);
+    writer.keepUpTo(next);
+    return static_cast<std::size_t>(next - text.data());
 }
 
 #if defined(VONDREL_WIDE_MASKS)
-// Flattened, so that the wide masks are inlined where they are built for.
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] std::size_t
-clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t position,
-                     OutputFile& output, std::size_t& lines)
+// The scan of whole chunks. One line at a time, each line costs a search for its end, its own
+// masks and branches on what it holds; here the masks of 64 bytes are made once, and the records
+// in them checked together, without a branch on a record's values:
+// - Commas and carriage returns are the delimiters. In records of ten commas each, the 11th, 22nd,
+//   ... delimiter from a line's start is a carriage return and no other is, and the k-th comma of
+//   each record is the delimiter whose number is k modulo 11, which a deposit of every eleventh
+//   bit picks out of the delimiters' mask.
+// - Kind, Size and Last lie between the third and the fifth comma and between the tenth and the
+//   line end: a prefix xor of those four turns them into a mask of their bytes, which must be
+//   digits, a "-" first, with no leading zeros and fewer than ten digits.
+// - A record is cleared where its Last is "0", seen at its line end, and a Kind of 2049 or 2056
+//   with a Size above 0 was seen since the line end before, which an addition carries forward.
+// Anything else, and a line end other than CR LF, stops the scan before the chunk where it lies;
+// the lines there take the way of one line at a time.
+
+/// The places of a 64-bit mask that are k modulo 11, for k up to 21, so that the delimiters of
+/// any number modulo 11 are picked without a modulo.
+constexpr std::array<std::uint64_t, 2 * (kCommas + 1)> kEveryEleventh = [] {
+    std::array<std::uint64_t, 2 * (kCommas + 1)> bits{};
+    for (std::size_t k = 0; k < bits.size(); ++k)
+        for (std::size_t place = k % (kCommas + 1); place < kBlock; place += kCommas + 1)
+            bits[k] |= std::uint64_t{1} << place;
+    return bits;
+}();
+
+/// A cleared kind's digits, the most significant first.
+constexpr std::array<char, 4> kindDigits(std::int32_t kind)
 {
-    return clearCommonLinesWith<WideMasks>(text, source, position, output, lines);
+    return {static_cast<char>('0' + kind / 1000), static_cast<char>('0' + kind / 100 % 10),
+            static_cast<char>('0' + kind / 10 % 10), static_cast<char>('0' + kind % 10)};
+}
+
+[[gnu::target("avx2")]] inline __m256i equalBytes(const char* at, char byte)
+{
+    return _mm256_cmpeq_epi8(wide::load(at), _mm256_set1_epi8(byte));
+}
+
+/// Where digits start among the 32 bytes from at on, as bytes of all ones.
+[[gnu::target("avx2")]] inline __m256i digitsStart(const char* at, std::array<char, 4> digits)
+{
+    return _mm256_and_si256(
+        _mm256_and_si256(equalBytes(at, digits[0]), equalBytes(at + 1, digits[1])),
+        _mm256_and_si256(equalBytes(at + 2, digits[2]), equalBytes(at + 3, digits[3])));
+}
+
+/// Where the digits of a cleared kind start among the 32 bytes from at on.
+[[gnu::target("avx2")]] inline std::uint32_t clearedKindsHalf(const char* at)
+{
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(digitsStart(at, kindDigits(kFirstClearedKind)),
+                                             digitsStart(at, kindDigits(kSecondClearedKind)))));
+}
+
+/// Where the digits of a cleared kind start among the 64 bytes from block on, which reads three
+/// bytes past them.
+[[gnu::target("avx2")]] inline std::uint64_t clearedKinds(const char* block)
+{
+    return clearedKindsHalf(block) | std::uint64_t{clearedKindsHalf(block + 32)} << 32;
+}
+
+/// Each bit set from the place of a bit of starts on, up to the next: the bytes between.
+[[gnu::target("pclmul")]] inline std::uint64_t prefixXor(std::uint64_t starts)
+{
+    const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(starts)),
+                                                 _mm_set1_epi8(-1), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+}
+
+/// The delimiters whose number is k modulo 11, where shift places the chunk's first.
+[[gnu::target("bmi2")]] inline std::uint64_t numbered(std::uint64_t delimiters, std::size_t k,
+                                                      std::size_t shift)
+{
+    return _pdep_u64(kEveryEleventh[k + shift], delimiters);
+}
+
+/// A chunk's mask moved up by k places, its lowest k places taken from the top of the last
+/// chunk's: what lay k bytes before each byte.
+template <unsigned k> std::uint64_t shifted(std::uint64_t bits, std::uint64_t before)
+{
+    return bits << k | before >> (kBlock - k);
+}
+
+/// What lay a byte before, for each of the masks that a chunk's scan looks back on.
+struct ChunkEdge {
+    std::uint64_t returns = 0;
+    std::uint64_t fieldStarts = 0; ///< the commas before Kind, Size and Last
+    std::uint64_t minusFirst = 0;
+    std::uint64_t zeroFirst = 0;
+    std::uint64_t tenthCommas = 0;
+    std::uint64_t lastZeros = 0; ///< a Last that is "0"
+    std::uint64_t kinds = 0;     ///< where a cleared kind's digits start
+    std::uint64_t thirdCommas = 0;
+    std::uint64_t clearedKindEnds = 0; ///< the comma after a Kind of 2049 or 2056
+    std::uint64_t clearedEnds = 0;     ///< the carriage return of a cleared record
+    std::uint64_t digits = 0;          ///< the digits of Kind, Size and Last
+};
+
+/// The chunks from next on, up to the last that ends before end, whose records are all common
+/// (see readCommonRecord): their output goes to writer and their lines are counted. next starts a
+/// line. Returns the end of the last line vouched for; stop is set to the chunk that stopped the
+/// scan, or to null when it ran out of whole chunks.
+template <typename Output>
+[[gnu::target("avx2,bmi,bmi2,popcnt,pclmul")]] inline const char*
+scanChunks(const char* next, const char* end, RunWriter<Output>& writer, std::size_t& lines,
+           const char*& stop)
+{
+    const char* taken = next;
+    std::size_t shift =
+        0; // picks the delimiters whose number is k modulo 11: kEveryEleventh[k + shift]
+    std::uint64_t inNumber = 0; // all ones while Last, or Kind to Size, goes on over the edge
+    unsigned char kindSeen = 0; // a cleared kind's Size was seen after the last line end
+    ChunkEdge before;
+    stop = nullptr;
+    for (const char* chunk = next; end - chunk >= static_cast<std::ptrdiff_t>(kBlock);
+         chunk += kBlock) {
+        const std::uint64_t returns = wide::equalMask(chunk, '\r');
+        const std::uint64_t delimiters = wide::equalMask(chunk, ',') | returns;
+        const std::uint64_t digits = wide::digitMask(chunk);
+        const std::uint64_t zeros = wide::equalMask(chunk, '0');
+        const std::uint64_t third = numbered(delimiters, 2, shift);
+        const std::uint64_t fourth = numbered(delimiters, 3, shift);
+        const std::uint64_t fifth = numbered(delimiters, 4, shift);
+        const std::uint64_t tenth = numbered(delimiters, 9, shift);
+        const std::uint64_t lineEnds = numbered(delimiters, kCommas, shift);
+
+        // Records of ten commas, each ended by CR LF.
+        std::uint64_t wrong = lineEnds ^ returns;
+        const std::uint64_t lineFeeds = shifted<1>(returns, before.returns);
+        wrong |= lineFeeds & ~wide::equalMask(chunk, '\n');
+
+        // Kind, Size and Last in plain digits: a "-" only first, then 1 to 9 digits, no leading
+        // zero.
+        const std::uint64_t numbers = prefixXor(third ^ fifth ^ tenth ^ lineEnds) ^ inNumber;
+        const std::uint64_t numberBytes = numbers & ~(third | tenth); // the comma between included
+        const std::uint64_t fieldStarts = third | fourth | tenth;
+        const std::uint64_t firsts = shifted<1>(fieldStarts, before.fieldStarts);
+        const std::uint64_t minusFirst = firsts & wide::equalMask(chunk, '-');
+        const std::uint64_t numberDigits = numberBytes & digits;
+        wrong |= numberBytes & ~(numberDigits | fourth | minusFirst);
+        wrong |= firsts & (fourth | fifth | lineEnds); // an empty field
+        wrong |= shifted<1>(minusFirst, before.minusFirst) & ~(digits & ~zeros);
+        const std::uint64_t zeroFirst = firsts & zeros;
+        wrong |= shifted<1>(zeroFirst, before.zeroFirst) & ~(fourth | fifth | lineEnds);
+        // Ten digits in a row, which the conversion may refuse.
+        auto run = static_cast<unsigned __int128>(numberDigits) << kBlock | before.digits;
+        run &= run << 1;
+        run &= run << 2;
+        run &= run << 4;
+        run &= run << 2;
+        wrong |= static_cast<std::uint64_t>(run >> kBlock);
+
+        // A cleared record: Kind is the four digits of a cleared kind, Size starts with 1 to 9,
+        // Last is "0".
+        const std::uint64_t kinds = clearedKinds(chunk);
+        const std::uint64_t clearedKindEnds =
+            fourth & shifted<4>(kinds, before.kinds) & shifted<5>(third, before.thirdCommas);
+        const std::uint64_t sizeSeen =
+            shifted<1>(clearedKindEnds, before.clearedKindEnds) & digits & ~zeros;
+        const std::uint64_t lastZeros = shifted<1>(tenth, before.tenthCommas) & zeros;
+        unsigned long long carried = 0; // reaches each line end after a Size seen
+        kindSeen = _addcarry_u64(kindSeen, ~returns, sizeSeen, &carried);
+        const std::uint64_t clearedEnds =
+            carried & returns & shifted<1>(lastZeros, before.lastZeros);
+
+        if (wrong != 0) {
+            stop = chunk;
+            break;
+        }
+        // A line is vouched for with its line feed, which may lie in the next chunk.
+        const std::uint64_t vouched = lineFeeds;
+        for (std::uint64_t cleared = shifted<1>(clearedEnds, before.clearedEnds); cleared != 0;
+             cleared = withoutLowest(cleared))
+            writer.clearLast(chunk + lowest(cleared) - 2); // the "0" before CR LF
+        if (vouched != 0) {
+            lines += static_cast<std::size_t>(std::popcount(vouched));
+            taken = chunk + highest(vouched) + 1;
+        }
+        shift = (shift + 6 * (kCommas + 1) - static_cast<std::size_t>(std::popcount(delimiters))) %
+                (kCommas + 1);
+        inNumber = static_cast<std::uint64_t>(static_cast<std::int64_t>(numbers) >> 63);
+        before = {returns, fieldStarts, minusFirst,      zeroFirst,   tenth,       lastZeros,
+                  kinds,   third,       clearedKindEnds, clearedEnds, numberDigits};
+    }
+    return taken;
+}
+
+/// How far past a chunk that stopped the scan the lines are taken one at a time before the chunks
+/// are tried again: far enough that a file of such lines is not scanned twice over.
+constexpr std::ptrdiff_t kLineByLineStretch = 16 * kBlock;
+
+// Flattened, so that the wide masks are inlined where they are built for.
+template <typename Output>
+[[gnu::target("avx2,bmi,bmi2,popcnt,pclmul"), gnu::flatten]] std::size_t
+clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t position,
+                     Output& output, std::size_t& lines)
+{
+    RunWriter writer(text.data(), source, position, output);
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    for (;;) {
+        const char* stop = nullptr;
+        next = scanChunks(next, end, writer, lines, stop);
+        const char* limit =
+            stop && end - stop > kLineByLineStretch ? stop + kLineByLineStretch : end;
+        const char* stopped = takeCommonRecords<WideMasks>(next, end, limit, writer, lines);
+        // Stopped before the limit by a line that is no common record, or at the end.
+        if (stopped < limit || limit == end) {
+            next = stopped;
+            break;
+        }
+        next = stopped;
+    }
+    writer.keepUpTo(next);
+    return static_cast<std::size_t>(next - text.data());
 }
 #endif
+
+/// Takes the common records at the start of text into output (see clearCommonLines).
+template <typename Output>
+using CommonLinesClearer = std::size_t (*)(std::string_view text, const File* source,
+                                           std::uint64_t position, Output& output,
+                                           std::size_t& lines);
+
+/// The way to take common records that this processor runs fastest.
+template <typename Output> CommonLinesClearer<Output> commonLinesClearer()
+{
+#if defined(VONDREL_WIDE_MASKS)
+    if (wideMasksSupported())
+        return &clearCommonLinesWide<Output>;
+#endif
+    return &clearCommonLines<Output>;
+}
 
 /// Converts every line of the input into the output, up to the first line that fails.
 void clearLines(TextReader& input, OutputFile& output)
 {
     const File* source = input.sourceFile();
-    auto* clearCommon = &clearCommonLines;
-#if defined(VONDREL_WIDE_MASKS)
-    if (wideMasksSupported())
-        clearCommon = &clearCommonLinesWide;
-#endif
+    const CommonLinesClearer<OutputFile> clearCommon = commonLinesClearer<OutputFile>();
     std::string storage;
     std::string_view line;
     for (;;) {
@@ -459,6 +708,274 @@ void clearLines(TextReader& input, OutputFile& output)
         output.commit(end);
     }
 }
+
+/// A piece's output, made in memory and then written at its place.
+class PieceOutput {
+public:
+    char* room(std::size_t n)
+    {
+        if (m_bytes.size() - m_used < n)
+            m_bytes.resize(std::max(m_used + n, 2 * m_bytes.size()));
+        return m_bytes.data() + m_used;
+    }
+    void commit(const char* end) { m_used = static_cast<std::size_t>(end - m_bytes.data()); }
+    void append(std::string_view bytes, const File*, std::uint64_t)
+    {
+        char* out = room(bytes.size());
+        std::memcpy(out, bytes.data(), bytes.size());
+        commit(out + bytes.size());
+    }
+    std::string_view bytes() const { return {m_bytes.data(), m_used}; }
+    void clear() { m_used = 0; }
+
+private:
+    std::vector<char> m_bytes;
+    std::size_t m_used = 0;
+};
+
+/// Where the pieces stopped: the input from which the file is cleared line by line, the output
+/// written before it and the lines it held; whole when they took the file to its end.
+struct PiecesEnd {
+    bool whole = false;
+    std::uint64_t input = 0;
+    std::uint64_t output = 0;
+    std::size_t lines = 0;
+};
+
+/// A wall file cleared in pieces by two threads at once. Each thread reads a piece of the file,
+/// clears its lines into memory (those after the first line end in it, up to the first line end in
+/// the piece after it), and writes them at their place in the output once the pieces before it
+/// have told how long they came out. Each piece is read, scanned and
+/// written on one thread, so that its bytes stay in that core's cache: handed from a reading
+/// thread to a scanning one and on to a writing one, they cost more in moving between cores than
+/// in scanning. A piece whose lines need the reader's care (a line that fails, a byte 26, a line
+/// that runs further past the piece than is read with it) stops the pieces at its first line;
+/// the caller clears the file from there on line by line, which meets each of them as it always
+/// has.
+class WallPieces {
+public:
+    /// Bytes read past a piece to find where its last line ends, at first.
+    static constexpr std::size_t kBeyond = 4 * 1024;
+    /// How far past a piece its last line may end; a longer line is left to the reader.
+    static constexpr std::size_t kFarthest = kWallBlock;
+
+    WallPieces(const File& input, File& output, std::size_t pieceSize, bool writingOutEarly)
+        : m_input(input), m_output(output), m_pieceSize(pieceSize),
+          m_writingOutEarly(writingOutEarly)
+    {
+    }
+
+    /// Clears pieces until the end of the file or the first piece that needs the reader's care.
+    /// A failed write raises its error; what was written before is then no whole output.
+    PiecesEnd run()
+    {
+        std::thread helper;
+        try {
+            helper = std::thread(&WallPieces::work, this, 1);
+        } catch (const std::system_error&) {
+            return {}; // no thread to spare: the file is cleared line by line from its start
+        }
+        work(0);
+        helper.join();
+        if (m_writeError)
+            throw *m_writeError;
+        return m_end;
+    }
+
+private:
+    /// One piece cleared: the lines from start to end in the file.
+    struct Piece {
+        bool cleared = false; ///< false where the reader's care is needed
+        bool last = false;    ///< it ends at the end of the file
+        std::uint64_t start = 0;
+        std::uint64_t end = 0;
+        std::size_t lines = 0;
+    };
+
+    /// The pieces first, first + 2, first + 4, ... in turn with the other thread.
+    void work(std::size_t first) noexcept
+    {
+        std::vector<char> bytes;
+        PieceOutput output;
+        for (std::size_t index = first;; index += 2) {
+            Piece piece;
+            try {
+                piece = clearPiece(index, bytes, output);
+            } catch (...) {
+                // A failing line, and a read that fails, are met again line by line, in order.
+                piece.cleared = false;
+            }
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_next == index || m_stopped; });
+            if (m_stopped)
+                return;
+            if (!piece.cleared || piece.start != m_end.input) {
+                // From here on line by line; a piece that starts elsewhere than the one before
+                // ended read a file that changed meanwhile.
+                stop();
+                return;
+            }
+            const std::uint64_t at = m_end.output;
+            m_end.output += output.bytes().size();
+            m_end.input = piece.end;
+            m_end.lines += piece.lines;
+            ++m_next;
+            if (piece.last) {
+                m_end.whole = true;
+                stop();
+            }
+            m_changed.notify_all();
+            lock.unlock();
+            try {
+                m_output.writeAt(at, output.bytes().data(), output.bytes().size());
+                if (m_writingOutEarly)
+                    m_output.startWritingOut();
+            } catch (const InOutError& error) {
+                lock.lock();
+                if (!m_writeError)
+                    m_writeError = error;
+                stop();
+                return;
+            }
+            if (piece.last)
+                return;
+        }
+    }
+
+    /// Ends the pieces; called with the lock held.
+    void stop()
+    {
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+    /// The bytes of a piece and after it, as far as read.
+    class PieceBytes {
+    public:
+        PieceBytes(const File& file, std::vector<char>& bytes, std::uint64_t offset)
+            : m_file(file), m_bytes(bytes), m_offset(offset)
+        {
+        }
+        /// Reads until n bytes are read or the file ends.
+        void readTo(std::size_t n)
+        {
+            // The scans read whole blocks past the end of a line.
+            m_bytes.resize(std::max(m_bytes.size(), n + TextReader::kLinePadding + kBlock));
+            for (std::size_t more = 1; m_got < n && more > 0; m_got += more)
+                more = m_file.readAt(m_offset + m_got, m_bytes.data() + m_got, n - m_got);
+            m_atEnd = m_got < n;
+        }
+        /// Where a line starts after the first line end at or after place, reading further
+        /// where the bytes read do not show it yet: the end of the file after a last line without
+        /// a line end; none for a line that ends further than the pieces read.
+        std::optional<std::size_t> lineStartFrom(std::size_t place)
+        {
+            for (;;) {
+                if (const std::optional<std::size_t> start = lineStartAmongRead(place))
+                    return start;
+                if (m_atEnd)
+                    return m_got;
+                if (m_got - place > kFarthest)
+                    return std::nullopt;
+                readTo(std::min(2 * m_got, place + kFarthest + 1));
+            }
+        }
+        const char* data() const { return m_bytes.data(); }
+        std::size_t size() const { return m_got; }
+        bool atEnd() const { return m_atEnd; }
+
+    private:
+        std::optional<std::size_t> lineStartAmongRead(std::size_t place) const
+        {
+            // Any line end will do, as long as the piece after computes the same from the same
+            // bytes.
+            const void* found = std::memchr(m_bytes.data() + place, '\r', m_got - place);
+            if (!found)
+                return std::nullopt;
+            const auto lineEnd =
+                static_cast<std::size_t>(static_cast<const char*>(found) - m_bytes.data());
+            if (lineEnd + 1 < m_got)
+                return lineEnd + 1 + (m_bytes[lineEnd + 1] == '\n');
+            if (m_atEnd)
+                return m_got;
+            return std::nullopt; // a line feed may follow
+        }
+
+        const File& m_file;
+        std::vector<char>& m_bytes;
+        const std::uint64_t m_offset;
+        std::size_t m_got = 0;
+        bool m_atEnd = false;
+    };
+
+    /// Reads piece index into bytes and clears its lines into output.
+    Piece clearPiece(std::size_t index, std::vector<char>& bytes, PieceOutput& output)
+    {
+        const std::uint64_t offset = static_cast<std::uint64_t>(index) * m_pieceSize;
+        PieceBytes piece(m_input, bytes, offset);
+        piece.readTo(m_pieceSize + kBeyond);
+        Piece cleared;
+        if (piece.size() == 0)
+            return cleared; // past the end of the file, after a piece that was the last
+        // A piece's lines start after the first line end in it, and end with the first in the
+        // piece after it.
+        const std::optional<std::size_t> start = index == 0 ? 0 : piece.lineStartFrom(0);
+        const std::optional<std::size_t> end =
+            piece.lineStartFrom(std::min(m_pieceSize, piece.size()));
+        if (!start || !end)
+            return cleared; // a line runs further than the pieces read
+        cleared.last = piece.atEnd() && *end == piece.size();
+        cleared.start = offset + *start;
+        cleared.end = offset + *end;
+        const std::string_view lines(piece.data() + *start, *end - *start);
+        if (std::memchr(lines.data(), TextReader::kEndOfFileByte, lines.size()))
+            return cleared;
+        output.clear();
+        cleared.cleared = clearLinesOf(lines, output, cleared.lines);
+        return cleared;
+    }
+
+    /// Clears whole lines into output, as the reader would give them; false at a line that fails,
+    /// or a last line without a line end, which the reader's way is left to meet.
+    bool clearLinesOf(std::string_view lines, PieceOutput& output, std::size_t& count)
+    {
+        const char* next = lines.data();
+        const char* const end = next + lines.size();
+        for (;;) {
+            next += m_clearCommon({next, static_cast<std::size_t>(end - next)}, nullptr, 0, output,
+                                  count);
+            if (next == end)
+                return true;
+            const void* found = std::memchr(next, '\r', static_cast<std::size_t>(end - next));
+            if (!found)
+                return false;
+            const auto* lineEnd = static_cast<const char*>(found);
+            const std::string_view line(next, static_cast<std::size_t>(lineEnd - next));
+            // The line number is only for an error's message, and an error gives the line up to
+            // the reader.
+            char* out = writeWallLine(line, 0, output.room(line.size() + kBlock));
+            *out++ = '\r';
+            *out++ = '\n';
+            output.commit(out);
+            ++count;
+            next = lineEnd + 1;
+            if (next < end && *next == '\n')
+                ++next;
+        }
+    }
+
+    const File& m_input;
+    File& m_output;
+    const std::size_t m_pieceSize;
+    const bool m_writingOutEarly;
+    const CommonLinesClearer<PieceOutput> m_clearCommon = commonLinesClearer<PieceOutput>();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_next = 0; ///< the piece whose place comes next
+    bool m_stopped = false;
+    PiecesEnd m_end;
+    std::optional<InOutError> m_writeError;
+};
 
 void removeQuietly(const std::string& path) noexcept
 {
@@ -492,10 +1009,9 @@ void clearWalls(TextReader& input, OutputFile& output)
     output.close();
 }
 
-void clearWalls(TextReader& input, const std::string& outputPath)
+std::uint64_t clearWalls(TextReader& input, const std::string& outputPath, std::size_t pieceSize)
 {
     input.limitLines(kWallLineLimit, "wall file");
-    input.readAheadInBlocksOf(kWallBlock);
     // Putting the output in place would replace the very file being read.
     if (input.isSameFile(outputPath))
         throw InOutError(inOutMessage(EACCES, false));
@@ -505,12 +1021,37 @@ void clearWalls(TextReader& input, const std::string& outputPath)
     // never leaves a torn one.
     const std::string target = outputTarget(outputPath);
     std::string temporary;
-    OutputFile output(
-        File::createUnique(toUtf8(fromUtf8(target).parent_path()), ".wall2-", temporary));
+    File file = File::createUnique(toUtf8(fromUtf8(target).parent_path()), ".wall2-", temporary);
     // Renamed over an old output, the new one is written out at the rename unless it is on its
     // way already; a new name waits for nothing.
     std::error_code noOldOutput;
-    if (std::filesystem::exists(fromUtf8(target), noOldOutput))
+    const bool replacing = std::filesystem::exists(fromUtf8(target), noOldOutput);
+
+    // A file this reader opened, of which nothing is read yet, is cleared in pieces as far as
+    // they go.
+    const File* source = input.sourceFile();
+    std::uint64_t inPieces = 0;
+    if (source && input.position() == 0 && input.buffered().empty()) {
+        try {
+            const PiecesEnd end = WallPieces(*source, file, pieceSize, replacing).run();
+            inPieces = end.input;
+            if (end.whole) {
+                file.close();
+                replaceFile(temporary, target);
+                return inPieces;
+            }
+            input.startAt(end.input, end.lines);
+            file.seek(end.output);
+        } catch (...) {
+            file = File();
+            removeQuietly(temporary);
+            throw;
+        }
+    }
+
+    input.readAheadInBlocksOf(kWallBlock);
+    OutputFile output(std::move(file));
+    if (replacing)
         output.startWritingOutEarly();
     const auto putInPlace = [&] {
         try {
@@ -536,6 +1077,7 @@ void clearWalls(TextReader& input, const std::string& outputPath)
         throw;
     }
     putInPlace();
+    return inPieces;
 }
 
 std::string wallOutputPath(const std::string& inputPath)

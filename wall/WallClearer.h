@@ -27,6 +27,7 @@
 #include "core/TextReader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,9 +50,19 @@ inline constexpr std::size_t kWallBlock = 1 << 20;
 /// Appends the output line for one record (without its line end) to out; lineNumber counts from 1.
 void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& out);
 
+/// How much of a wall file each of the two threads that clear a file at once reads, clears and
+/// writes at a time.
+inline constexpr std::size_t kWallPiece = 256 * 1024;
+
 void clearWalls(const std::string& inputPath, const std::string& outputPath);
-/// The same from a reader already open on the wall file.
-void clearWalls(TextReader& input, const std::string& outputPath);
+/// The same from a reader already open on the wall file. A file that the reader opened, of which
+/// nothing is read yet, is cleared in pieces of pieceSize bytes (a size for tests, which place the
+/// edges of the pieces), two threads at once, up to the first line that needs the reader's care (a
+/// line that fails, a byte 26, a last line without a line end, or a line that ends more than
+/// kWallBlock past the edge of a piece); from there on line by line. Returns how many bytes of the
+/// input were cleared in pieces.
+std::uint64_t clearWalls(TextReader& input, const std::string& outputPath,
+                         std::size_t pieceSize = kWallPiece);
 /// From a reader into an output already open, such as the standard output, which cannot be
 /// replaced in one step: the lines converted before a failing one are written, then the error
 /// leaves; the output is closed either way.

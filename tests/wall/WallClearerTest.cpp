@@ -1,4 +1,5 @@
 #include "wall/WallClearer.h"
+#include "core/ByteMask.h"
 #include "core/FileSystem.h"
 #include "core/OutputFile.h"
 #include "core/TextReader.h"
@@ -475,6 +476,101 @@ TEST_F(ClearWallFilesTest, ClearsAFileOfManyBlocksAsLineByLine)
         }
     }
     File::simulateCopyRefused(false);
+}
+
+TEST_F(ClearWallFilesTest, ScansChunksOfRecordsAsLineByLine)
+{
+    // Records are checked 64 bytes at a time; each of these lines, at every place in a chunk and
+    // across its edge, must come out as line by line, or stop the scan where it would fail.
+    const std::string lines[] = {
+        kIn + "\r\n",
+        "1,a,b,2056,1,c,d,e,f,g,0\r\n",
+        "1,a,b,2049,0,c,d,e,f,g,0\r\n",  // Size 0
+        "1,a,b,2049,-3,c,d,e,f,g,0\r\n", // Size below 0
+        "1,a,b,2049,03,c,d,e,f,g,0\r\n", // cleared: Size 3 with a leading zero
+        "1,a,b,02049,3,c,d,e,f,g,0\r\n", // cleared: Kind 2049 with a leading zero
+        "1,a,b,0205,3,c,d,e,f,g,0\r\n",
+        "1,a,b,-2049,3,c,d,e,f,g,0\r\n",
+        "1,a,b,2049,3,c,d,e,f,g,00\r\n",
+        "1,a,b,7,3,c,d,e,f,g,007\r\n",
+        "1,a,b,7,3,c,d,e,f,g,-0\r\n",
+        "1,a,b,7,3,c,d,e,f,g,-05\r\n",
+        "1,a,b,7,3,c,d,e,f,g, 12\r\n",
+        "1,a,b,7,3,c,d,e,f,g,1234567890\r\n",
+        "1,a,b,7,3,c,d,e,f,g,-999999999\r\n",
+        "1,a,b,7,3,c,d,e,f,g,9999999999\r\n",
+        "1,a,b,1234567890,3,c,d,e,f,g,9\r\n",
+        "1,a,b,7,-,c,d,e,f,g,9\r\n",
+        "1,a,b,,3,c,d,e,f,g,9\r\n",
+        "1,a,b,7,3,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,9\r\n", // 21 commas
+        "1,a,b,7,3,c,d,e,f,9\r\n",
+        "1,a,b,7,3,c,d,e,f,g,\r\n",
+        "1,a\nb,c,2049,3,d,e,f,g,h,0\r\n", // a line feed alone is a character
+        "1,a,b,7,3,c,d,e,f,g,9\r\n\n",
+        kSame + "\r",
+        std::string(100, 'w') + ",a,b,2049,3,c,d,e,f,g,0\r\n",
+    };
+    for (const std::string& line : lines) {
+        for (std::size_t shift = 0; shift < 2 * kMaskBlock; ++shift) {
+            SCOPED_TRACE(testing::PrintToString(line) + " after " + std::to_string(shift));
+            const std::string in = std::string(shift, '1') + kSame + "\r\n" + line +
+                                   sameRecords(400) + line + sameRecords(200);
+            TextReader reader = TextReader::fromBytes(in);
+            Cleared cleared;
+            try {
+                OutputFile opened(output);
+                clearWalls(reader, opened);
+            } catch (const CommandError& error) {
+                cleared.error = error.what();
+            }
+            cleared.bytes = read(output);
+            expectSameOutput(cleared, clearedLineByLine(in));
+        }
+    }
+}
+
+TEST_F(ClearWallFilesTest, ClearsInPiecesAsLineByLine)
+{
+    // Pieces whose edges fall anywhere in lines of every kind. At a line that fails, a byte 26, a
+    // last line without a line end or a line that ends further past a piece than the pieces read,
+    // the pieces stop at the piece where it starts, and the file goes on line by line.
+    const std::string mixed = mixedWallFile(kWallBlock / 4);
+    const std::size_t middle = mixed.find("\r\n", mixed.size() / 2) + 2;
+    const std::string longLine = std::string(2 * kWallBlock, 'w') + ",a,b,7,3,c,d,e,f,g,9\r\n";
+    const std::size_t lastLine = mixed.rfind("\r\n", mixed.size() - 3) + 2;
+    struct FileCase {
+        std::string bytes;
+        std::size_t stop; ///< where the pieces stop; the whole file for none
+    };
+    const FileCase files[] = {
+        {mixed, mixed.size()},
+        {mixed.substr(0, mixed.size() - 2), lastLine},
+        {mixed.substr(0, middle) + "1,2,3,4,5\r\n" + mixed.substr(middle), middle},
+        {mixed.substr(0, middle) + "\x1a" + mixed.substr(middle), middle},
+        {mixed.substr(0, middle) + longLine + mixed.substr(middle), middle},
+    };
+    for (const std::size_t pieceSize : {97, 1000, 4099, 65541}) {
+        for (const FileCase& file : files) {
+            SCOPED_TRACE("pieces of " + std::to_string(pieceSize) + ", file of " +
+                         std::to_string(file.bytes.size()) + " bytes");
+            write(input, file.bytes);
+            TextReader reader(input);
+            Cleared cleared;
+            std::uint64_t inPieces = 0;
+            try {
+                inPieces = clearWalls(reader, output, pieceSize);
+            } catch (const CommandError& error) {
+                cleared.error = error.what();
+            }
+            cleared.bytes = read(output);
+            expectSameOutput(cleared, clearedLineByLine(file.bytes));
+            if (!cleared.error.empty())
+                continue; // no count comes back with an error
+            // Up to the start of the piece in which the line starts that needs the reader's care.
+            EXPECT_LE(inPieces, file.stop);
+            EXPECT_GE(inPieces + pieceSize, file.stop);
+        }
+    }
 }
 
 TEST_F(ClearWallsTest, WritesBesideAnInputNamedInAnyScript)
