@@ -1,7 +1,7 @@
 // A wall file of any bytes, cleared as a whole (its lines scanned in the reader's buffer, runs
-// that go out unchanged appended as one piece) against the line-by-line reading: each line as the
-// reader splits it through clearWallLine, up to the first that fails. The output and the error
-// must be the same.
+// that go out unchanged appended as one piece), and cleared from a file in pieces of a size the
+// first byte chooses, against the line-by-line reading: each line as the reader splits it through
+// clearWallLine, up to the first that fails. The outputs and the errors must be the same.
 #include "core/Errors.h"
 #include "core/OutputFile.h"
 #include "core/TextReader.h"
@@ -47,18 +47,32 @@ Outcome lineByLine(std::string_view input)
     return outcome;
 }
 
-const std::string kOutput =
-    (std::filesystem::temp_directory_path() / ("wall_file_fuzz." + std::to_string(getpid())))
+std::string fuzzFile(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() /
+            ("wall_file_fuzz." + std::to_string(getpid()) + name))
         .string();
+}
 
-/// Removes the output file when the fuzzer ends.
-struct RemoveOutput {
-    ~RemoveOutput()
+const std::string kOutput = fuzzFile(".out");
+const std::string kInput = fuzzFile(".in");
+const std::string kPiecesOutput = fuzzFile(".pieces");
+
+/// Removes the files when the fuzzer ends.
+struct RemoveFiles {
+    ~RemoveFiles()
     {
         std::error_code ignored;
-        std::filesystem::remove(kOutput, ignored);
+        for (const std::string& path : {kOutput, kInput, kPiecesOutput})
+            std::filesystem::remove(path, ignored);
     }
-} removeOutput;
+} removeFiles;
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
 
 } // namespace
 
@@ -73,9 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const CommandError& error) {
         whole.error = error.what();
     }
-    std::ifstream written(kOutput, std::ios::binary);
-    whole.bytes.assign(std::istreambuf_iterator<char>(written), {});
-    if (!(whole == lineByLine(input)))
+    whole.bytes = contentsOf(kOutput);
+    const Outcome expected = lineByLine(input);
+    if (!(whole == expected))
+        std::abort();
+
+    Outcome inPieces;
+    std::ofstream(kInput, std::ios::binary | std::ios::trunc) << input;
+    try {
+        TextReader reader(kInput);
+        clearWalls(reader, kPiecesOutput, 1 + (size > 0 ? data[0] : 0));
+    } catch (const CommandError& error) {
+        inPieces.error = error.what();
+    }
+    inPieces.bytes = contentsOf(kPiecesOutput);
+    if (!(inPieces == expected))
         std::abort();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/TextReader.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -504,12 +505,30 @@ constexpr std::array<char, 4> kindDigits(std::int32_t kind)
                                              digitsStart(at, kindDigits(kSecondClearedKind)))));
 }
 
-/// Where the digits of a cleared kind start among the 64 bytes from block on, which reads three
-/// bytes past them.
-[[gnu::target("avx2")]] inline std::uint64_t clearedKinds(const char* block)
-{
-    return clearedKindsHalf(block) | std::uint64_t{clearedKindsHalf(block + 32)} << 32;
-}
+/// The bytes of a chunk that its scan looks at, as masks, the first byte lowest.
+struct ChunkBytes {
+    std::uint64_t returns;
+    std::uint64_t commas;
+    std::uint64_t lineFeeds;
+    std::uint64_t minuses;
+    std::uint64_t digits;
+    std::uint64_t zeros;
+    std::uint64_t kinds; ///< where the digits of a cleared kind start
+};
+
+/// A chunk's masks from 32-byte compares. Reads three bytes past the chunk.
+struct WideChunks {
+    [[gnu::target("avx2")]] static ChunkBytes of(const char* chunk)
+    {
+        return {wide::equalMask(chunk, '\r'),
+                wide::equalMask(chunk, ','),
+                wide::equalMask(chunk, '\n'),
+                wide::equalMask(chunk, '-'),
+                wide::digitMask(chunk),
+                wide::equalMask(chunk, '0'),
+                clearedKindsHalf(chunk) | std::uint64_t{clearedKindsHalf(chunk + 32)} << 32};
+    }
+};
 
 /// Each bit set from the place of a bit of starts on, up to the next: the bytes between.
 [[gnu::target("pclmul")]] inline std::uint64_t prefixXor(std::uint64_t starts)
@@ -552,10 +571,10 @@ struct ChunkEdge {
 /// (see readCommonRecord): their output goes to writer and their lines are counted. next starts a
 /// line. Returns the end of the last line vouched for; stop is set to the chunk that stopped the
 /// scan, or to null when it ran out of whole chunks.
-template <typename Output>
-[[gnu::target("avx2,bmi,bmi2,popcnt,pclmul")]] inline const char*
-scanChunks(const char* next, const char* end, RunWriter<Output>& writer, std::size_t& lines,
-           const char*& stop)
+template <typename Chunks, typename Output>
+[[gnu::always_inline]] inline const char* scanChunks(const char* next, const char* end,
+                                                     RunWriter<Output>& writer, std::size_t& lines,
+                                                     const char*& stop)
 {
     const char* taken = next;
     std::size_t shift =
@@ -566,10 +585,11 @@ scanChunks(const char* next, const char* end, RunWriter<Output>& writer, std::si
     stop = nullptr;
     for (const char* chunk = next; end - chunk >= static_cast<std::ptrdiff_t>(kBlock);
          chunk += kBlock) {
-        const std::uint64_t returns = wide::equalMask(chunk, '\r');
-        const std::uint64_t delimiters = wide::equalMask(chunk, ',') | returns;
-        const std::uint64_t digits = wide::digitMask(chunk);
-        const std::uint64_t zeros = wide::equalMask(chunk, '0');
+        const ChunkBytes bytes = Chunks::of(chunk);
+        const std::uint64_t returns = bytes.returns;
+        const std::uint64_t delimiters = bytes.commas | returns;
+        const std::uint64_t digits = bytes.digits;
+        const std::uint64_t zeros = bytes.zeros;
         const std::uint64_t third = numbered(delimiters, 2, shift);
         const std::uint64_t fourth = numbered(delimiters, 3, shift);
         const std::uint64_t fifth = numbered(delimiters, 4, shift);
@@ -579,7 +599,7 @@ scanChunks(const char* next, const char* end, RunWriter<Output>& writer, std::si
         // Records of ten commas, each ended by CR LF.
         std::uint64_t wrong = lineEnds ^ returns;
         const std::uint64_t lineFeeds = shifted<1>(returns, before.returns);
-        wrong |= lineFeeds & ~wide::equalMask(chunk, '\n');
+        wrong |= lineFeeds & ~bytes.lineFeeds;
 
         // Kind, Size and Last in plain digits: a "-" only first, then 1 to 9 digits, no leading
         // zero.
@@ -587,7 +607,7 @@ scanChunks(const char* next, const char* end, RunWriter<Output>& writer, std::si
         const std::uint64_t numberBytes = numbers & ~(third | tenth); // the comma between included
         const std::uint64_t fieldStarts = third | fourth | tenth;
         const std::uint64_t firsts = shifted<1>(fieldStarts, before.fieldStarts);
-        const std::uint64_t minusFirst = firsts & wide::equalMask(chunk, '-');
+        const std::uint64_t minusFirst = firsts & bytes.minuses;
         const std::uint64_t numberDigits = numberBytes & digits;
         wrong |= numberBytes & ~(numberDigits | fourth | minusFirst);
         wrong |= firsts & (fourth | fifth | lineEnds); // an empty field
@@ -604,7 +624,7 @@ scanChunks(const char* next, const char* end, RunWriter<Output>& writer, std::si
 
         // A cleared record: Kind is the four digits of a cleared kind, Size starts with 1 to 9,
         // Last is "0".
-        const std::uint64_t kinds = clearedKinds(chunk);
+        const std::uint64_t kinds = bytes.kinds;
         const std::uint64_t clearedKindEnds =
             fourth & shifted<4>(kinds, before.kinds) & shifted<5>(third, before.thirdCommas);
         const std::uint64_t sizeSeen =
@@ -641,18 +661,18 @@ scanChunks(const char* next, const char* end, RunWriter<Output>& writer, std::si
 /// are tried again: far enough that a file of such lines is not scanned twice over.
 constexpr std::ptrdiff_t kLineByLineStretch = 16 * kBlock;
 
-// Flattened, so that the wide masks are inlined where they are built for.
-template <typename Output>
-[[gnu::target("avx2,bmi,bmi2,popcnt,pclmul"), gnu::flatten]] std::size_t
-clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t position,
-                     Output& output, std::size_t& lines)
+/// The common records at the start of text, a chunk at a time where they allow it.
+template <typename Chunks, typename Output>
+[[gnu::always_inline]] inline std::size_t
+clearCommonLinesInChunks(std::string_view text, const File* source, std::uint64_t position,
+                         Output& output, std::size_t& lines)
 {
     RunWriter writer(text.data(), source, position, output);
     const char* next = text.data();
     const char* const end = next + text.size();
     for (;;) {
         const char* stop = nullptr;
-        next = scanChunks(next, end, writer, lines, stop);
+        next = scanChunks<Chunks>(next, end, writer, lines, stop);
         const char* limit =
             stop && end - stop > kLineByLineStretch ? stop + kLineByLineStretch : end;
         const char* stopped = takeCommonRecords<WideMasks>(next, end, limit, writer, lines);
@@ -666,6 +686,49 @@ clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t po
     writer.keepUpTo(next);
     return static_cast<std::size_t>(next - text.data());
 }
+
+// Flattened, so that the wide masks are inlined where they are built for.
+template <typename Output>
+[[gnu::target("avx2,bmi,bmi2,popcnt,pclmul"), gnu::flatten]] std::size_t
+clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t position,
+                     Output& output, std::size_t& lines)
+{
+    return clearCommonLinesInChunks<WideChunks>(text, source, position, output, lines);
+}
+
+[[gnu::target("avx512bw")]] inline std::uint64_t equalBytesMask(const char* at, char byte)
+{
+    return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at), _mm512_set1_epi8(byte));
+}
+
+/// A chunk's masks from 64-byte compares. Reads three bytes past the chunk.
+struct WidestChunks {
+    [[gnu::target("avx512bw")]] static ChunkBytes of(const char* chunk)
+    {
+        const auto startsAt = [chunk](std::array<char, 4> digits)
+            __attribute__((target("avx512bw")))
+        {
+            return equalBytesMask(chunk, digits[0]) & equalBytesMask(chunk + 1, digits[1]) &
+                   equalBytesMask(chunk + 2, digits[2]) & equalBytesMask(chunk + 3, digits[3]);
+        };
+        const __m512i digits = _mm512_sub_epi8(_mm512_loadu_si512(chunk), _mm512_set1_epi8('0'));
+        return {equalBytesMask(chunk, '\r'),
+                equalBytesMask(chunk, ','),
+                equalBytesMask(chunk, '\n'),
+                equalBytesMask(chunk, '-'),
+                _mm512_cmple_epu8_mask(digits, _mm512_set1_epi8(9)),
+                equalBytesMask(chunk, '0'),
+                startsAt(kindDigits(kFirstClearedKind)) | startsAt(kindDigits(kSecondClearedKind))};
+    }
+};
+
+template <typename Output>
+[[gnu::target("avx512bw,avx2,bmi,bmi2,popcnt,pclmul"), gnu::flatten]] std::size_t
+clearCommonLinesWidest(std::string_view text, const File* source, std::uint64_t position,
+                       Output& output, std::size_t& lines)
+{
+    return clearCommonLinesInChunks<WidestChunks>(text, source, position, output, lines);
+}
 #endif
 
 /// Takes the common records at the start of text into output (see clearCommonLines).
@@ -674,11 +737,18 @@ using CommonLinesClearer = std::size_t (*)(std::string_view text, const File* so
                                            std::uint64_t position, Output& output,
                                            std::size_t& lines);
 
+/// The widest scan that the tests allow.
+std::atomic<WallScanWidth> s_scanLimit{WallScanWidth::widest};
+
 /// The way to take common records that this processor runs fastest.
 template <typename Output> CommonLinesClearer<Output> commonLinesClearer()
 {
 #if defined(VONDREL_WIDE_MASKS)
-    if (wideMasksSupported())
+    const WallScanWidth limit = s_scanLimit;
+    if (limit >= WallScanWidth::widest && wideMasksSupported() &&
+        __builtin_cpu_supports("avx512bw"))
+        return &clearCommonLinesWidest<Output>;
+    if (limit >= WallScanWidth::wide && wideMasksSupported())
         return &clearCommonLinesWide<Output>;
 #endif
     return &clearCommonLines<Output>;
@@ -988,6 +1058,11 @@ void removeQuietly(const std::string& path) noexcept
 }
 
 } // namespace
+
+void limitWallScan(WallScanWidth width)
+{
+    s_scanLimit = width;
+}
 
 void clearWalls(const std::string& inputPath, const std::string& outputPath)
 {

@@ -47,6 +47,13 @@ inline constexpr std::size_t kWallLineLimit = 16 * 1024 * 1024;
 /// edges; a long run is copied file to file where the system can (see OutputFile::append).
 inline constexpr std::size_t kWallBlock = 1 << 20;
 
+/// How many bytes the clearer's scans compare at once: 16, or where the processor allows, 32 or
+/// 64.
+enum class WallScanWidth { narrow = 16, wide = 32, widest = 64 };
+/// For tests, which check each scan on a processor that runs the widest: from now on the scans
+/// compare at most width bytes at once.
+void limitWallScan(WallScanWidth width);
+
 /// Appends the output line for one record (without its line end) to out; lineNumber counts from 1.
 void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& out);
 

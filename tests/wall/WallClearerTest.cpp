@@ -478,6 +478,10 @@ TEST_F(ClearWallFilesTest, ClearsAFileOfManyBlocksAsLineByLine)
     File::simulateCopyRefused(false);
 }
 
+/// Each scan the clearer has, whichever this processor runs.
+constexpr WallScanWidth kWidths[] = {WallScanWidth::narrow, WallScanWidth::wide,
+                                     WallScanWidth::widest};
+
 TEST_F(ClearWallFilesTest, ScansChunksOfRecordsAsLineByLine)
 {
     // Records are checked 64 bytes at a time; each of these lines, at every place in a chunk and
@@ -510,23 +514,28 @@ TEST_F(ClearWallFilesTest, ScansChunksOfRecordsAsLineByLine)
         kSame + "\r",
         std::string(100, 'w') + ",a,b,2049,3,c,d,e,f,g,0\r\n",
     };
-    for (const std::string& line : lines) {
-        for (std::size_t shift = 0; shift < 2 * kMaskBlock; ++shift) {
-            SCOPED_TRACE(testing::PrintToString(line) + " after " + std::to_string(shift));
-            const std::string in = std::string(shift, '1') + kSame + "\r\n" + line +
-                                   sameRecords(400) + line + sameRecords(200);
-            TextReader reader = TextReader::fromBytes(in);
-            Cleared cleared;
-            try {
-                OutputFile opened(output);
-                clearWalls(reader, opened);
-            } catch (const CommandError& error) {
-                cleared.error = error.what();
+    for (const WallScanWidth width : kWidths) {
+        limitWallScan(width);
+        for (const std::string& line : lines) {
+            for (std::size_t shift = 0; shift < 2 * kMaskBlock; ++shift) {
+                SCOPED_TRACE(testing::PrintToString(line) + " after " + std::to_string(shift) +
+                             ", " + std::to_string(static_cast<int>(width)) + " bytes at once");
+                const std::string in = std::string(shift, '1') + kSame + "\r\n" + line +
+                                       sameRecords(400) + line + sameRecords(200);
+                TextReader reader = TextReader::fromBytes(in);
+                Cleared cleared;
+                try {
+                    OutputFile opened(output);
+                    clearWalls(reader, opened);
+                } catch (const CommandError& error) {
+                    cleared.error = error.what();
+                }
+                cleared.bytes = read(output);
+                expectSameOutput(cleared, clearedLineByLine(in));
             }
-            cleared.bytes = read(output);
-            expectSameOutput(cleared, clearedLineByLine(in));
         }
     }
+    limitWallScan(WallScanWidth::widest);
 }
 
 TEST_F(ClearWallFilesTest, ClearsInPiecesAsLineByLine)
@@ -549,10 +558,16 @@ TEST_F(ClearWallFilesTest, ClearsInPiecesAsLineByLine)
         {mixed.substr(0, middle) + "\x1a" + mixed.substr(middle), middle},
         {mixed.substr(0, middle) + longLine + mixed.substr(middle), middle},
     };
-    for (const std::size_t pieceSize : {97, 1000, 4099, 65541}) {
+    for (const auto& [width, pieceSize] : {std::pair{WallScanWidth::narrow, 1000},
+                                           {WallScanWidth::wide, 97},
+                                           {WallScanWidth::widest, 97},
+                                           {WallScanWidth::widest, 4099},
+                                           {WallScanWidth::widest, 65541}}) {
+        limitWallScan(width);
         for (const FileCase& file : files) {
             SCOPED_TRACE("pieces of " + std::to_string(pieceSize) + ", file of " +
-                         std::to_string(file.bytes.size()) + " bytes");
+                         std::to_string(file.bytes.size()) + " bytes, " +
+                         std::to_string(static_cast<int>(width)) + " bytes at once");
             write(input, file.bytes);
             TextReader reader(input);
             Cleared cleared;
@@ -571,6 +586,7 @@ TEST_F(ClearWallFilesTest, ClearsInPiecesAsLineByLine)
             EXPECT_GE(inPieces + pieceSize, file.stop);
         }
     }
+    limitWallScan(WallScanWidth::widest);
 }
 
 TEST_F(ClearWallsTest, WritesBesideAnInputNamedInAnyScript)
