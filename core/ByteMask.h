@@ -120,12 +120,11 @@ namespace wide {
 } // namespace wide
 
 /// Whether this processor has what code built for the wide masks uses: AVX2, and the bit
-/// instructions and the carry-less product that come with it.
+/// instructions that come with it.
 inline bool wideMasksSupported()
 {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-           __builtin_cpu_supports("pclmul");
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 #endif
 

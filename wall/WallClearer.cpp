@@ -460,8 +460,8 @@ std::size_t clearCommonLines(std::string_view text, const File* source, std::uin
 //   each record is the delimiter whose number is k modulo 11, which a deposit of every eleventh
 //   bit picks out of the delimiters' mask.
 // - Kind, Size and Last lie between the third and the fifth comma and between the tenth and the
-//   line end: a prefix xor of those four turns them into a mask of their bytes, which must be
-//   digits, a "-" first, with no leading zeros and fewer than ten digits.
+//   line end: the ends less the starts make a mask of their bytes, which must be digits, a "-"
+//   first, with no leading zeros and fewer than ten digits.
 // - A record is cleared where its Last is "0", seen at its line end, and a Kind of 2049 or 2056
 //   with a Size above 0 was seen since the line end before, which an addition carries forward.
 // Anything else, and a line end other than CR LF, stops the scan before the chunk where it lies;
@@ -497,12 +497,17 @@ constexpr std::array<char, 4> kindDigits(std::int32_t kind)
         _mm256_and_si256(equalBytes(at + 2, digits[2]), equalBytes(at + 3, digits[3])));
 }
 
-/// Where the digits of a cleared kind start among the 32 bytes from at on.
+/// Where the digits of a cleared kind start among the 32 bytes from at on, followed by a comma and
+/// a digit 1 to 9.
 [[gnu::target("avx2")]] inline std::uint32_t clearedKindsHalf(const char* at)
 {
-    return static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(digitsStart(at, kindDigits(kFirstClearedKind)),
-                                             digitsStart(at, kindDigits(kSecondClearedKind)))));
+    const __m256i sizeDigit = _mm256_sub_epi8(wide::load(at + 5), _mm256_set1_epi8('1'));
+    const __m256i sizeAbove0 =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(sizeDigit, _mm256_set1_epi8(8)), sizeDigit);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_and_si256(equalBytes(at + 4, ','), sizeAbove0),
+                         _mm256_or_si256(digitsStart(at, kindDigits(kFirstClearedKind)),
+                                         digitsStart(at, kindDigits(kSecondClearedKind))))));
 }
 
 /// The bytes of a chunk that its scan looks at, as masks, the first byte lowest.
@@ -513,10 +518,11 @@ struct ChunkBytes {
     std::uint64_t minuses;
     std::uint64_t digits;
     std::uint64_t zeros;
-    std::uint64_t kinds; ///< where the digits of a cleared kind start
+    /// where the digits of a cleared kind start, followed by a comma and a digit 1 to 9
+    std::uint64_t clearedKinds;
 };
 
-/// A chunk's masks from 32-byte compares. Reads three bytes past the chunk.
+/// A chunk's masks from 32-byte compares. Reads five bytes past the chunk.
 struct WideChunks {
     [[gnu::target("avx2")]] static ChunkBytes of(const char* chunk)
     {
@@ -529,14 +535,6 @@ struct WideChunks {
                 clearedKindsHalf(chunk) | std::uint64_t{clearedKindsHalf(chunk + 32)} << 32};
     }
 };
-
-/// Each bit set from the place of a bit of starts on, up to the next: the bytes between.
-[[gnu::target("pclmul")]] inline std::uint64_t prefixXor(std::uint64_t starts)
-{
-    const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(starts)),
-                                                 _mm_set1_epi8(-1), 0);
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
-}
 
 /// The delimiters whose number is k modulo 11, where shift places the chunk's first.
 [[gnu::target("bmi2")]] inline std::uint64_t numbered(std::uint64_t delimiters, std::size_t k,
@@ -552,19 +550,14 @@ template <unsigned k> std::uint64_t shifted(std::uint64_t bits, std::uint64_t be
     return bits << k | before >> (kBlock - k);
 }
 
-/// What lay a byte before, for each of the masks that a chunk's scan looks back on.
+/// The masks of the chunk before that a chunk's scan looks back on.
 struct ChunkEdge {
     std::uint64_t returns = 0;
     std::uint64_t fieldStarts = 0; ///< the commas before Kind, Size and Last
     std::uint64_t minusFirst = 0;
     std::uint64_t zeroFirst = 0;
-    std::uint64_t tenthCommas = 0;
-    std::uint64_t lastZeros = 0; ///< a Last that is "0"
-    std::uint64_t kinds = 0;     ///< where a cleared kind's digits start
-    std::uint64_t thirdCommas = 0;
-    std::uint64_t clearedKindEnds = 0; ///< the comma after a Kind of 2049 or 2056
-    std::uint64_t clearedEnds = 0;     ///< the carriage return of a cleared record
-    std::uint64_t digits = 0;          ///< the digits of Kind, Size and Last
+    std::uint64_t third = 0;       ///< the third commas
+    std::uint64_t clearedEnds = 0; ///< the carriage return of a cleared record
 };
 
 /// The chunks from next on, up to the last that ends before end, whose records are all common
@@ -579,7 +572,7 @@ template <typename Chunks, typename Output>
     const char* taken = next;
     std::size_t shift =
         0; // picks the delimiters whose number is k modulo 11: kEveryEleventh[k + shift]
-    std::uint64_t inNumber = 0; // all ones while Last, or Kind to Size, goes on over the edge
+    std::uint64_t inNumber = 0; // 1 while Last, or Kind to Size, goes on over the edge
     unsigned char kindSeen = 0; // a cleared kind's Size was seen after the last line end
     ChunkEdge before;
     stop = nullptr;
@@ -603,7 +596,10 @@ template <typename Chunks, typename Output>
 
         // Kind, Size and Last in plain digits: a "-" only first, then 1 to 9 digits, no leading
         // zero.
-        const std::uint64_t numbers = prefixXor(third ^ fifth ^ tenth ^ lineEnds) ^ inNumber;
+        // Spans from their start to their end are the ends less the starts, one still open at the
+        // last chunk's end starting at this one's first byte, one open at this chunk's end
+        // wrapping round to its top.
+        const std::uint64_t numbers = (fifth | lineEnds) - (third | tenth | inNumber);
         const std::uint64_t numberBytes = numbers & ~(third | tenth); // the comma between included
         const std::uint64_t fieldStarts = third | fourth | tenth;
         const std::uint64_t firsts = shifted<1>(fieldStarts, before.fieldStarts);
@@ -613,27 +609,19 @@ template <typename Chunks, typename Output>
         wrong |= firsts & (fourth | fifth | lineEnds); // an empty field
         wrong |= shifted<1>(minusFirst, before.minusFirst) & ~(digits & ~zeros);
         const std::uint64_t zeroFirst = firsts & zeros;
-        wrong |= shifted<1>(zeroFirst, before.zeroFirst) & ~(fourth | fifth | lineEnds);
-        // Ten digits in a row, which the conversion may refuse.
-        auto run = static_cast<unsigned __int128>(numberDigits) << kBlock | before.digits;
-        run &= run << 1;
-        run &= run << 2;
-        run &= run << 4;
-        run &= run << 2;
-        wrong |= static_cast<std::uint64_t>(run >> kBlock);
+        const std::uint64_t afterZeroFirst = shifted<1>(zeroFirst, before.zeroFirst);
+        wrong |= afterZeroFirst & ~(fourth | fifth | lineEnds);
+        // More digits than the conversion surely takes: one ten places into a field. After a
+        // short Kind that may be a digit of Size, which only sends the line the longer way.
+        wrong |= numberDigits & shifted<10>(fieldStarts, before.fieldStarts);
 
-        // A cleared record: Kind is the four digits of a cleared kind, Size starts with 1 to 9,
-        // Last is "0".
-        const std::uint64_t kinds = bytes.kinds;
-        const std::uint64_t clearedKindEnds =
-            fourth & shifted<4>(kinds, before.kinds) & shifted<5>(third, before.thirdCommas);
-        const std::uint64_t sizeSeen =
-            shifted<1>(clearedKindEnds, before.clearedKindEnds) & digits & ~zeros;
-        const std::uint64_t lastZeros = shifted<1>(tenth, before.tenthCommas) & zeros;
+        // A cleared record: Kind is the four digits of a cleared kind and Size starts with 1 to 9,
+        // both seen where Kind starts, and Last is "0": a field's leading zero before the line
+        // end.
+        const std::uint64_t sizeSeen = shifted<1>(third, before.third) & bytes.clearedKinds;
         unsigned long long carried = 0; // reaches each line end after a Size seen
         kindSeen = _addcarry_u64(kindSeen, ~returns, sizeSeen, &carried);
-        const std::uint64_t clearedEnds =
-            carried & returns & shifted<1>(lastZeros, before.lastZeros);
+        const std::uint64_t clearedEnds = carried & returns & afterZeroFirst;
 
         if (wrong != 0) {
             stop = chunk;
@@ -650,9 +638,8 @@ template <typename Chunks, typename Output>
         }
         shift = (shift + 6 * (kCommas + 1) - static_cast<std::size_t>(std::popcount(delimiters))) %
                 (kCommas + 1);
-        inNumber = static_cast<std::uint64_t>(static_cast<std::int64_t>(numbers) >> 63);
-        before = {returns, fieldStarts, minusFirst,      zeroFirst,   tenth,       lastZeros,
-                  kinds,   third,       clearedKindEnds, clearedEnds, numberDigits};
+        inNumber = numbers >> 63;
+        before = {returns, fieldStarts, minusFirst, zeroFirst, third, clearedEnds};
     }
     return taken;
 }
@@ -689,7 +676,7 @@ clearCommonLinesInChunks(std::string_view text, const File* source, std::uint64_
 
 // Flattened, so that the wide masks are inlined where they are built for.
 template <typename Output>
-[[gnu::target("avx2,bmi,bmi2,popcnt,pclmul"), gnu::flatten]] std::size_t
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] std::size_t
 clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t position,
                      Output& output, std::size_t& lines)
 {
@@ -701,7 +688,7 @@ clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t po
     return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at), _mm512_set1_epi8(byte));
 }
 
-/// A chunk's masks from 64-byte compares. Reads three bytes past the chunk.
+/// A chunk's masks from 64-byte compares. Reads five bytes past the chunk.
 struct WidestChunks {
     [[gnu::target("avx512bw")]] static ChunkBytes of(const char* chunk)
     {
@@ -712,18 +699,23 @@ struct WidestChunks {
                    equalBytesMask(chunk + 2, digits[2]) & equalBytesMask(chunk + 3, digits[3]);
         };
         const __m512i digits = _mm512_sub_epi8(_mm512_loadu_si512(chunk), _mm512_set1_epi8('0'));
-        return {equalBytesMask(chunk, '\r'),
-                equalBytesMask(chunk, ','),
-                equalBytesMask(chunk, '\n'),
-                equalBytesMask(chunk, '-'),
-                _mm512_cmple_epu8_mask(digits, _mm512_set1_epi8(9)),
-                equalBytesMask(chunk, '0'),
-                startsAt(kindDigits(kFirstClearedKind)) | startsAt(kindDigits(kSecondClearedKind))};
+        const __m512i sizeDigits =
+            _mm512_sub_epi8(_mm512_loadu_si512(chunk + 5), _mm512_set1_epi8('1'));
+        return {
+            equalBytesMask(chunk, '\r'),
+            equalBytesMask(chunk, ','),
+            equalBytesMask(chunk, '\n'),
+            equalBytesMask(chunk, '-'),
+            _mm512_cmple_epu8_mask(digits, _mm512_set1_epi8(9)),
+            equalBytesMask(chunk, '0'),
+            (startsAt(kindDigits(kFirstClearedKind)) | startsAt(kindDigits(kSecondClearedKind))) &
+                equalBytesMask(chunk + 4, ',') &
+                _mm512_cmple_epu8_mask(sizeDigits, _mm512_set1_epi8(8))};
     }
 };
 
 template <typename Output>
-[[gnu::target("avx512bw,avx2,bmi,bmi2,popcnt,pclmul"), gnu::flatten]] std::size_t
+[[gnu::target("avx512bw,avx2,bmi,bmi2,popcnt"), gnu::flatten]] std::size_t
 clearCommonLinesWidest(std::string_view text, const File* source, std::uint64_t position,
                        Output& output, std::size_t& lines)
 {
