@@ -461,7 +461,7 @@ std::size_t clearCommonLines(std::string_view text, const File* source, std::uin
 //   bit picks out of the delimiters' mask.
 // - Kind, Size and Last lie between the third and the fifth comma and between the tenth and the
 //   line end: the ends less the starts make a mask of their bytes, which must be digits, a "-"
-//   first, with no leading zeros and fewer than ten digits.
+//   first, with no leading zeros and few enough digits that the conversion surely takes them.
 // - A record is cleared where its Last is "0", seen at its line end, and a Kind of 2049 or 2056
 //   with a Size above 0 was seen since the line end before, which an addition carries forward.
 // Anything else, and a line end other than CR LF, stops the scan before the chunk where it lies;
@@ -570,8 +570,8 @@ template <typename Chunks, typename Output>
                                                      const char*& stop)
 {
     const char* taken = next;
-    std::size_t shift =
-        0; // picks the delimiters whose number is k modulo 11: kEveryEleventh[k + shift]
+    // Picks the delimiters whose number is k modulo 11: kEveryEleventh[k + shift].
+    std::size_t shift = 0;
     std::uint64_t inNumber = 0; // 1 while Last, or Kind to Size, goes on over the edge
     unsigned char kindSeen = 0; // a cleared kind's Size was seen after the last line end
     ChunkEdge before;
@@ -594,11 +594,9 @@ template <typename Chunks, typename Output>
         const std::uint64_t lineFeeds = shifted<1>(returns, before.returns);
         wrong |= lineFeeds & ~bytes.lineFeeds;
 
-        // Kind, Size and Last in plain digits: a "-" only first, then 1 to 9 digits, no leading
-        // zero.
-        // Spans from their start to their end are the ends less the starts, one still open at the
-        // last chunk's end starting at this one's first byte, one open at this chunk's end
-        // wrapping round to its top.
+        // Kind, Size and Last in plain digits: a "-" only first, then digits, no leading zero.
+        // Their bytes are the ends less the starts: a span still open at the last chunk's end
+        // starts at this one's first byte, one open at this chunk's end wraps round to its top.
         const std::uint64_t numbers = (fifth | lineEnds) - (third | tenth | inNumber);
         const std::uint64_t numberBytes = numbers & ~(third | tenth); // the comma between included
         const std::uint64_t fieldStarts = third | fourth | tenth;
@@ -628,14 +626,14 @@ template <typename Chunks, typename Output>
             break;
         }
         // A line is vouched for with its line feed, which may lie in the next chunk.
-        const std::uint64_t vouched = lineFeeds;
         for (std::uint64_t cleared = shifted<1>(clearedEnds, before.clearedEnds); cleared != 0;
              cleared = withoutLowest(cleared))
             writer.clearLast(chunk + lowest(cleared) - 2); // the "0" before CR LF
-        if (vouched != 0) {
-            lines += static_cast<std::size_t>(std::popcount(vouched));
-            taken = chunk + highest(vouched) + 1;
+        if (lineFeeds != 0) {
+            lines += static_cast<std::size_t>(std::popcount(lineFeeds));
+            taken = chunk + highest(lineFeeds) + 1;
         }
+        // Less the chunk's delimiters, of which there are at most 64, modulo 11.
         shift = (shift + 6 * (kCommas + 1) - static_cast<std::size_t>(std::popcount(delimiters))) %
                 (kCommas + 1);
         inNumber = numbers >> 63;
@@ -683,34 +681,37 @@ clearCommonLinesWide(std::string_view text, const File* source, std::uint64_t po
     return clearCommonLinesInChunks<WideChunks>(text, source, position, output, lines);
 }
 
+// The same from 64-byte compares, where the processor has AVX-512BW: a mask from one compare.
 [[gnu::target("avx512bw")]] inline std::uint64_t equalBytesMask(const char* at, char byte)
 {
     return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at), _mm512_set1_epi8(byte));
+}
+
+/// Where digits start among the 64 bytes from at on.
+[[gnu::target("avx512bw")]] inline std::uint64_t digitsStartMask(const char* at,
+                                                                 std::array<char, 4> digits)
+{
+    return equalBytesMask(at, digits[0]) & equalBytesMask(at + 1, digits[1]) &
+           equalBytesMask(at + 2, digits[2]) & equalBytesMask(at + 3, digits[3]);
 }
 
 /// A chunk's masks from 64-byte compares. Reads five bytes past the chunk.
 struct WidestChunks {
     [[gnu::target("avx512bw")]] static ChunkBytes of(const char* chunk)
     {
-        const auto startsAt = [chunk](std::array<char, 4> digits)
-            __attribute__((target("avx512bw")))
-        {
-            return equalBytesMask(chunk, digits[0]) & equalBytesMask(chunk + 1, digits[1]) &
-                   equalBytesMask(chunk + 2, digits[2]) & equalBytesMask(chunk + 3, digits[3]);
-        };
         const __m512i digits = _mm512_sub_epi8(_mm512_loadu_si512(chunk), _mm512_set1_epi8('0'));
         const __m512i sizeDigits =
             _mm512_sub_epi8(_mm512_loadu_si512(chunk + 5), _mm512_set1_epi8('1'));
-        return {
-            equalBytesMask(chunk, '\r'),
-            equalBytesMask(chunk, ','),
-            equalBytesMask(chunk, '\n'),
-            equalBytesMask(chunk, '-'),
-            _mm512_cmple_epu8_mask(digits, _mm512_set1_epi8(9)),
-            equalBytesMask(chunk, '0'),
-            (startsAt(kindDigits(kFirstClearedKind)) | startsAt(kindDigits(kSecondClearedKind))) &
-                equalBytesMask(chunk + 4, ',') &
-                _mm512_cmple_epu8_mask(sizeDigits, _mm512_set1_epi8(8))};
+        const std::uint64_t kinds = digitsStartMask(chunk, kindDigits(kFirstClearedKind)) |
+                                    digitsStartMask(chunk, kindDigits(kSecondClearedKind));
+        return {equalBytesMask(chunk, '\r'),
+                equalBytesMask(chunk, ','),
+                equalBytesMask(chunk, '\n'),
+                equalBytesMask(chunk, '-'),
+                _mm512_cmple_epu8_mask(digits, _mm512_set1_epi8(9)),
+                equalBytesMask(chunk, '0'),
+                kinds & equalBytesMask(chunk + 4, ',') &
+                    _mm512_cmple_epu8_mask(sizeDigits, _mm512_set1_epi8(8))};
     }
 };
 
