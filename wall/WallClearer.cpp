@@ -143,15 +143,17 @@ constexpr std::int32_t kFirstClearedKind = 2049;
 constexpr std::int32_t kSecondClearedKind = 2056;
 constexpr std::int32_t kClearedLast = 131072;
 
+/// A cleared kind's digits, the most significant first.
+constexpr std::array<char, 4> kindDigits(std::int32_t kind)
+{
+    return {static_cast<char>('0' + kind / 1000), static_cast<char>('0' + kind / 100 % 10),
+            static_cast<char>('0' + kind / 10 % 10), static_cast<char>('0' + kind % 10)};
+}
+
 /// A number of four digits as its text in memory, to compare four bytes at once.
 constexpr std::uint32_t fourDigits(std::int32_t number)
 {
-    std::uint32_t bytes = 0;
-    for (int i = 0; i < 4; ++i, number /= 10)
-        bytes = bytes << 8 | static_cast<std::uint32_t>('0' + number % 10);
-    return std::endian::native == std::endian::little
-               ? bytes
-               : (bytes >> 24 | (bytes >> 8 & 0xFF00) | (bytes << 8 & 0xFF0000) | bytes << 24);
+    return std::bit_cast<std::uint32_t>(kindDigits(number));
 }
 
 /// The rule: a wall of these kinds with a size, whose Last is 0, gets kClearedLast.
@@ -319,6 +321,17 @@ bool isPlainDecimal(std::string_view text)
     return writeAnyLine(line, lineNumber, out);
 }
 
+/// The output line for any line of the wall file, with its line end, committed to output only
+/// when the line converts.
+template <typename Output>
+void writeWallLineTo(Output& output, std::string_view line, std::size_t lineNumber)
+{
+    char* end = writeWallLine(line, lineNumber, output.room(line.size() + kBlock));
+    *end++ = '\r';
+    *end++ = '\n';
+    output.commit(end);
+}
+
 } // namespace
 
 void clearWallLine(std::string_view line, std::size_t lineNumber, std::string& out)
@@ -476,13 +489,6 @@ constexpr std::array<std::uint64_t, 2 * (kCommas + 1)> kEveryEleventh = [] {
             bits[k] |= std::uint64_t{1} << place;
     return bits;
 }();
-
-/// A cleared kind's digits, the most significant first.
-constexpr std::array<char, 4> kindDigits(std::int32_t kind)
-{
-    return {static_cast<char>('0' + kind / 1000), static_cast<char>('0' + kind / 100 % 10),
-            static_cast<char>('0' + kind / 10 % 10), static_cast<char>('0' + kind % 10)};
-}
 
 [[gnu::target("avx2")]] inline __m256i equalBytes(const char* at, char byte)
 {
@@ -660,13 +666,10 @@ clearCommonLinesInChunks(std::string_view text, const File* source, std::uint64_
         next = scanChunks<Chunks>(next, end, writer, lines, stop);
         const char* limit =
             stop && end - stop > kLineByLineStretch ? stop + kLineByLineStretch : end;
-        const char* stopped = takeCommonRecords<WideMasks>(next, end, limit, writer, lines);
+        next = takeCommonRecords<WideMasks>(next, end, limit, writer, lines);
         // Stopped before the limit by a line that is no common record, or at the end.
-        if (stopped < limit || limit == end) {
-            next = stopped;
+        if (next < limit || limit == end)
             break;
-        }
-        next = stopped;
     }
     writer.keepUpTo(next);
     return static_cast<std::size_t>(next - text.data());
@@ -764,11 +767,7 @@ void clearLines(TextReader& input, OutputFile& output)
         const std::size_t number = input.lineNumber();
         if (!input.nextLine(line, storage))
             return;
-        // Nothing of a failing line is committed.
-        char* end = writeWallLine(line, number, output.room(line.size() + kBlock));
-        *end++ = '\r';
-        *end++ = '\n';
-        output.commit(end);
+        writeWallLineTo(output, line, number);
     }
 }
 
@@ -975,27 +974,27 @@ private:
     Piece clearPiece(std::size_t index, std::vector<char>& bytes, PieceOutput& output)
     {
         const std::uint64_t offset = static_cast<std::uint64_t>(index) * m_pieceSize;
-        PieceBytes piece(m_input, bytes, offset);
-        piece.readTo(m_pieceSize + kBeyond);
-        Piece cleared;
-        if (piece.size() == 0)
-            return cleared; // past the end of the file, after a piece that was the last
+        PieceBytes read(m_input, bytes, offset);
+        read.readTo(m_pieceSize + kBeyond);
+        Piece piece;
+        if (read.size() == 0)
+            return piece; // past the end of the file, after a piece that was the last
         // A piece's lines start after the first line end in it, and end with the first in the
         // piece after it.
-        const std::optional<std::size_t> start = index == 0 ? 0 : piece.lineStartFrom(0);
+        const std::optional<std::size_t> start = index == 0 ? 0 : read.lineStartFrom(0);
         const std::optional<std::size_t> end =
-            piece.lineStartFrom(std::min(m_pieceSize, piece.size()));
+            read.lineStartFrom(std::min(m_pieceSize, read.size()));
         if (!start || !end)
-            return cleared; // a line runs further than the pieces read
-        cleared.last = piece.atEnd() && *end == piece.size();
-        cleared.start = offset + *start;
-        cleared.end = offset + *end;
-        const std::string_view lines(piece.data() + *start, *end - *start);
+            return piece; // a line runs further than the pieces read
+        piece.last = read.atEnd() && *end == read.size();
+        piece.start = offset + *start;
+        piece.end = offset + *end;
+        const std::string_view lines(read.data() + *start, *end - *start);
         if (std::memchr(lines.data(), TextReader::kEndOfFileByte, lines.size()))
-            return cleared;
+            return piece;
         output.clear();
-        cleared.cleared = clearLinesOf(lines, output, cleared.lines);
-        return cleared;
+        piece.cleared = clearLinesOf(lines, output, piece.lines);
+        return piece;
     }
 
     /// Clears whole lines into output, as the reader would give them; false at a line that fails,
@@ -1016,10 +1015,7 @@ private:
             const std::string_view line(next, static_cast<std::size_t>(lineEnd - next));
             // The line number is only for an error's message, and an error gives the line up to
             // the reader.
-            char* out = writeWallLine(line, 0, output.room(line.size() + kBlock));
-            *out++ = '\r';
-            *out++ = '\n';
-            output.commit(out);
+            writeWallLineTo(output, line, 0);
             ++count;
             next = lineEnd + 1;
             if (next < end && *next == '\n')
